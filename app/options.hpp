@@ -1,0 +1,28 @@
+#pragma once
+// Command line of the game.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tobbin::app {
+
+struct Options {
+    bool headless = false;
+    int frames = -1; // headless: frames to run
+    std::string scene;
+    int width = 1280;
+    int height = 720;
+    std::string input;
+    std::string screenshot;
+    std::string dump;
+    std::string log;
+    bool bench = false;
+    std::string dataDir;
+};
+
+// Parses the arguments; on a bad argument returns nothing and sets error.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+} // namespace tobbin::app

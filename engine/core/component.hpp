@@ -1,0 +1,104 @@
+#pragma once
+// Component: behaviour attached to a GameObject, with the lifecycle hooks the frame loop calls.
+
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+
+namespace tobbin {
+
+class GameObject;
+class Transform;
+class Collider2D;
+struct Collision2D;
+template <class C> struct TypeBuilder;
+
+// Declares the reflection entry points of a component or data-asset class. Place first in the class body;
+// it leaves the access at public. The matching TOBBIN_REGISTER goes next to the definitions.
+#define TOBBIN_TYPE(Class, Base)                                                                               \
+public:                                                                                                        \
+    using Super = Base;                                                                                        \
+    static const ::tobbin::TypeInfo& staticType();                                                             \
+    const ::tobbin::TypeInfo& type() const override { return staticType(); }                                  \
+    friend struct ::tobbin::TypeBuilder<Class>;
+
+class Component : public Object {
+public:
+    using Super = Component;
+    static const TypeInfo& staticType();
+    const TypeInfo& type() const override { return staticType(); }
+
+    Component();
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const override;
+    void setName(std::string n) override;
+    std::string toString() const override;
+
+    // The enabled flag of the behaviour; enabling or disabling it runs OnEnable/OnDisable when the object is
+    // active in the hierarchy.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    const std::string& tag() const;
+    bool compareTag(std::string_view t) const;
+
+    template <class T> T* getComponent() const;
+
+    // Lifecycle hooks, called by the engine.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTransformParentChanged() {}
+    // The owning object's physics layer changed.
+    virtual void OnLayerChanged() {}
+
+    // Physics callbacks (delivered after the physics step).
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionStay2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+
+    // Routines owned by this component: they end when its object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Run-time state beyond the registered fields, for --dump (animator states, body velocities, …).
+    virtual void dumpState(nlohmann::json& /*out*/) const {}
+
+    bool awoken() const { return awoken_; }
+    bool destroyPending() const { return destroyPending_; }
+    bool started() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Lifecycle;
+    friend class RoutineScheduler;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // OnEnable ran and OnDisable has not yet
+    bool destroyPending_ = false;
+    std::uint32_t hooks_ = 0;    // which per-frame hooks the concrete type overrides
+    std::int32_t listIndex_[3] = {-1, -1, -1}; // position in the engine's update lists
+    int routineCount_ = 0;
+};
+
+} // namespace tobbin

@@ -1,0 +1,24 @@
+#pragma once
+// Data assets: reflected records loaded from data/resources/**.json (by path, or all of a class from the
+// folder named after the class). They are engine objects: handles to them read empty once destroyed.
+
+#include "engine/core/object.hpp"
+
+namespace tobbin {
+
+template <class C> struct TypeBuilder;
+
+class DataAsset : public Object {
+public:
+    using Super = DataAsset;
+    static const TypeInfo& staticType();
+    const TypeInfo& type() const override { return staticType(); }
+    // The path it was loaded from (relative to data/resources, without extension); empty when created.
+    const std::string& assetPath() const { return path_; }
+
+private:
+    friend class Resources;
+    std::string path_;
+};
+
+} // namespace tobbin

@@ -1,0 +1,281 @@
+#include "engine/core/engine.hpp"
+
+#include "engine/core/data_asset.hpp"
+#include "engine/core/lifecycle.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/reflection.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/scene.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+namespace tobbin {
+namespace {
+Engine* g_engine = nullptr;
+
+struct SystemEntry {
+    int order;
+    std::function<std::unique_ptr<EngineSystem>(Engine&)> make;
+};
+std::vector<SystemEntry>& systemRegistry() {
+    static std::vector<SystemEntry> r;
+    return r;
+}
+const auto g_processStart = std::chrono::steady_clock::now();
+} // namespace
+
+void registerSystem(int order, std::function<std::unique_ptr<EngineSystem>(Engine&)> make) {
+    auto& r = systemRegistry();
+    r.push_back({order, std::move(make)});
+    std::stable_sort(r.begin(), r.end(), [](auto& a, auto& b) { return a.order < b.order; });
+}
+
+Time& Time::get() { return Engine::current().time(); }
+
+Engine& Engine::current() {
+    if (!g_engine) throw std::logic_error("no engine is running");
+    return *g_engine;
+}
+bool Engine::exists() { return g_engine != nullptr; }
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    if (g_engine) throw std::logic_error("only one engine may run at a time");
+    g_engine = this;
+    if (config_.loadProject && std::filesystem::exists(config_.dataDir / "project.json"))
+        project_.load(config_.dataDir / "project.json");
+    time_.fixedDeltaTime = project_.fixedStep();
+    resources_ = std::make_unique<Resources>(config_.dataDir);
+    scenes_ = std::make_unique<SceneManager>();
+    if (config_.systems)
+        for (auto& entry : systemRegistry()) systems_.push_back(entry.make(*this));
+}
+
+Engine::~Engine() {
+    shutdown();
+    g_engine = nullptr;
+}
+
+void Engine::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    quitting_ = true;
+    // OnApplicationQuit reaches every component of the loaded scenes before anything is destroyed.
+    std::vector<Ref<Component>> all;
+    detail::forEachLoadedRoot([&](GameObject& root) {
+        root.visit(true, [&](const GameObject& g) {
+            for (auto& c : g.components()) all.emplace_back(c.get());
+            return true;
+        });
+        return true;
+    });
+    for (auto& r : all)
+        if (Component* c = r.get()) Lifecycle::call(*c, &Component::OnApplicationQuit, "OnApplicationQuit");
+    routines_.stopAll();
+    scenes_->unloadAll();
+    // Template prototypes and anything else left.
+    while (!objects_.empty()) destroyGameObject(*objects_.back());
+    resources_->clear();
+    systems_.clear();
+}
+
+void Engine::run(int frames, double dt) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) step(dt);
+}
+
+void Engine::step(double dt) {
+    time_.unscaledDeltaTime = static_cast<float>(dt);
+    float scaled = static_cast<float>(std::min(dt, static_cast<double>(time_.maximumDeltaTime))) * time_.timeScale;
+    time_.deltaTime = scaled;
+    time_.unscaledTime += dt;
+    time_.realtimeSinceStartup =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
+    ++time_.frameCount;
+    time_.time += scaled;
+
+    for (auto& s : systems_) s->gatherInput();
+
+    // Fixed steps.
+    runStarts();
+    fixedAccumulator_ += scaled;
+    const float fixed = time_.fixedDeltaTime;
+    while (fixed > 0 && fixedAccumulator_ + 1e-7 >= fixed) {
+        fixedAccumulator_ -= fixed;
+        time_.fixedTime += fixed;
+        time_.inFixedStep = true;
+        time_.deltaTime = fixed;
+        runList(2, &Component::FixedUpdate);
+        for (auto& s : systems_) s->fixedStep(fixed);
+        routines_.resumeFixed();
+        time_.inFixedStep = false;
+        time_.deltaTime = scaled;
+    }
+
+    for (auto& s : systems_) s->preUpdate();
+    runStarts();
+    runList(0, &Component::Update);
+    routines_.resumeAfterUpdate(time_.frameCount, time_.time);
+    scenes_->update();
+    runList(1, &Component::LateUpdate);
+    for (auto& s : systems_) s->render();
+    routines_.resumeEndOfFrame();
+    for (auto& s : systems_) s->endOfFrame();
+    flushDestroys();
+    compactLists();
+    if (onFrameEnd) onFrameEnd();
+}
+
+void Engine::runStarts() {
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].get();
+        if (!c || c->started_ || c->destroyPending_ || !c->enabledCalled_) continue;
+        c->started_ = true;
+        Lifecycle::call(*c, &Component::Start, "Start");
+    }
+    startQueue_.clear();
+}
+
+void Engine::runList(int which, void (Component::*hook)()) {
+    auto& list = lists_[which];
+    static constexpr const char* names[] = {"Update", "LateUpdate", "FixedUpdate"};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c && c->started_) Lifecycle::call(*c, hook, names[which]);
+    }
+}
+
+void Engine::listComponent(Component& c) {
+    static constexpr std::uint32_t bits[] = {HookUpdate, HookLateUpdate, HookFixedUpdate};
+    for (int k = 0; k < 3; ++k)
+        if ((c.hooks_ & bits[k]) && c.listIndex_[k] < 0) {
+            c.listIndex_[k] = static_cast<std::int32_t>(lists_[k].size());
+            lists_[k].push_back(&c);
+        }
+}
+
+void Engine::unlistComponent(Component& c) {
+    for (int k = 0; k < 3; ++k)
+        if (c.listIndex_[k] >= 0) {
+            lists_[k][static_cast<std::size_t>(c.listIndex_[k])] = nullptr;
+            c.listIndex_[k] = -1;
+            ++holes_[k];
+        }
+}
+
+void Engine::compactLists() {
+    for (int k = 0; k < 3; ++k) {
+        if (holes_[k] == 0) continue;
+        auto& list = lists_[k];
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]) {
+                list[i]->listIndex_[k] = static_cast<std::int32_t>(out);
+                list[out++] = list[i];
+            }
+        list.resize(out);
+        holes_[k] = 0;
+    }
+}
+
+void Engine::queueStart(Component& c) { startQueue_.emplace_back(&c); }
+
+void Engine::registerObject(std::unique_ptr<GameObject> g) {
+    g->storeIndex_ = objects_.size();
+    objects_.push_back(std::move(g));
+}
+
+void Engine::destroyLater(Object& o, double delay) {
+    if (auto* g = dynamic_cast<GameObject*>(&o); g && g->destroyPending_) return;
+    if (auto* c = dynamic_cast<Component*>(&o); c && c->destroyPending_) return;
+    if (auto* g = dynamic_cast<GameObject*>(&o); g && delay <= 0) g->destroyPending_ = true;
+    pendingDestroys_.push_back({Ref<Object>(&o), time_.time + std::max(0.0, delay)});
+}
+
+void Engine::flushDestroys() {
+    // Destroys due now; destroying may queue more, handled in the same pass.
+    for (std::size_t i = 0; i < pendingDestroys_.size(); ++i) {
+        if (pendingDestroys_[i].at > time_.time + 1e-9) continue;
+        Object* o = pendingDestroys_[i].target.get();
+        pendingDestroys_[i].target.reset();
+        if (o) destroyNow(*o);
+    }
+    std::erase_if(pendingDestroys_, [](const PendingDestroy& p) { return !p.target.assigned(); });
+}
+
+void Engine::destroyNow(Object& o) {
+    if (auto* g = dynamic_cast<GameObject*>(&o)) destroyGameObject(*g);
+    else if (auto* c = dynamic_cast<Component*>(&o)) destroyComponent(*c);
+    else if (auto* a = dynamic_cast<DataAsset*>(&o)) resources_->destroy(*a);
+}
+
+void Engine::destroyGameObject(GameObject& g) {
+    if (g.destroying_) return;
+    g.destroyPending_ = true;
+    // Deactivation hooks first (the whole subtree), then OnDestroy, then memory.
+    std::vector<GameObject*> subtree;
+    g.visit(true, [&](const GameObject& x) {
+        subtree.push_back(const_cast<GameObject*>(&x));
+        return true;
+    });
+    for (auto* x : subtree) {
+        x->destroying_ = true;
+        x->destroyPending_ = true;
+    }
+    g.refreshActive();
+    for (auto* x : subtree)
+        for (std::size_t i = 0; i < x->components_.size(); ++i) {
+            Component& c = *x->components_[i];
+            routines_.stopAllOf(&c);
+            Lifecycle::destroy(c);
+        }
+    if (g.parent_) std::erase(g.parent_->children_, &g);
+    else if (g.scene_) std::erase(g.scene_->roots_, &g);
+    g.parent_ = nullptr;
+    // Children before parents, components before their object.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* x = *it;
+        for (auto& c : x->components_) {
+            unlistComponent(*c);
+            routines_.stopAllOf(c.get());
+        }
+        x->components_.clear();
+        x->children_.clear();
+        std::size_t idx = x->storeIndex_;
+        if (idx < objects_.size() && objects_[idx].get() == x) {
+            std::swap(objects_[idx], objects_.back());
+            objects_[idx]->storeIndex_ = idx;
+            objects_.pop_back(); // deletes x
+        }
+    }
+}
+
+void Engine::destroyComponent(Component& c) {
+    if (c.destroyPending_) return;
+    c.destroyPending_ = true;
+    Lifecycle::deactivate(c);
+    Lifecycle::destroy(c);
+    unlistComponent(c);
+    routines_.stopAllOf(&c);
+    auto& comps = c.gameObject_->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != comps.end()) comps.erase(it);
+}
+
+namespace detail {
+void forEachLoadedRoot(const std::function<bool(GameObject&)>& fn) {
+    if (!Engine::exists()) return;
+    SceneManager& sm = Engine::current().scenes();
+    auto visitScene = [&](Scene* s) {
+        auto roots = s->roots();
+        for (auto* r : roots)
+            if (!fn(*r)) return false;
+        return true;
+    };
+    for (Scene* s : sm.loadedScenes())
+        if (!visitScene(s)) return;
+    if (sm.persistentScene()) visitScene(sm.persistentScene());
+}
+} // namespace detail
+
+} // namespace tobbin

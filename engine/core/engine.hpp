@@ -1,0 +1,150 @@
+#pragma once
+// The engine instance: time, the frame loop, the update lists, deferred destruction, scenes and the
+// subsystems (physics, rendering, input, audio) plugged into the frame.
+//
+// Frame order: input gathered → 0..n fixed steps (FixedUpdate, physics step and callbacks, routines waiting
+// for a fixed step) → Start of components not yet started → Update → routines (next frame, seconds,
+// conditions) → LateUpdate → render → routines waiting for the end of the frame → deferred destroys.
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/project.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/time.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tobbin {
+
+class SceneManager;
+class Resources;
+
+// A part of the engine that takes part in the frame (physics, renderer, input back-end, audio).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void gatherInput() {}
+    virtual void fixedStep(float /*dt*/) {}
+    virtual void preUpdate() {}
+    virtual void render() {}
+    virtual void endOfFrame() {}
+    // Extra state for --dump.
+    virtual void dump(nlohmann::json& /*out*/) {}
+};
+
+struct EngineConfig {
+    std::filesystem::path dataDir = "data";
+    bool headless = true;
+    // Loads data/project.json when present.
+    bool loadProject = true;
+    // Creates the registered subsystems (physics, rendering, …); off for a bare engine.
+    bool systems = true;
+    int width = 1280;
+    int height = 720;
+    std::string inputFile; // scripted touch timeline (headless runs)
+};
+
+class Engine;
+// Subsystems register themselves once (next to their definition) and every engine creates them in order.
+void registerSystem(int order, std::function<std::unique_ptr<EngineSystem>(Engine&)> make);
+#define TOBBIN_SYSTEM(Class, order)                                                                            \
+    [[maybe_unused]] static const bool tobbinSystem_##Class = [] {                                            \
+        ::tobbin::registerSystem(order, [](::tobbin::Engine& e) -> std::unique_ptr<::tobbin::EngineSystem> {   \
+            return std::make_unique<Class>(e);                                                                 \
+        });                                                                                                    \
+        return true;                                                                                           \
+    }()
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process (one at a time).
+    static Engine& current();
+    static bool exists();
+
+    const EngineConfig& config() const { return config_; }
+    const std::filesystem::path& dataDir() const { return config_.dataDir; }
+    ProjectSettings& project() { return project_; }
+    Time& time() { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+    SceneManager& scenes() { return *scenes_; }
+    Resources& resources() { return *resources_; }
+
+    // Runs one frame of dt seconds (real time; scaled by timeScale for game time).
+    void step(double dt);
+    // Several frames at a fixed delta.
+    void run(int frames, double dt = 1.0 / 60.0);
+
+    // OnApplicationQuit to every component, then everything is destroyed (also done by the destructor).
+    void shutdown();
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+    bool isQuitting() const { return quitting_; }
+
+    // Subsystems, called in the order added. The engine owns them.
+    template <class S, class... A> S& addSystem(A&&... args) {
+        auto s = std::make_unique<S>(std::forward<A>(args)...);
+        S& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class S> S* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
+
+    // Called once at the end of each frame (after deferred destruction); used by runners.
+    std::function<void()> onFrameEnd;
+
+    // Object bookkeeping used by GameObject and the lifecycle.
+    void registerObject(std::unique_ptr<GameObject> g);
+    void destroyNow(Object& o);
+    void destroyLater(Object& o, double delay);
+    void listComponent(Component& c);
+    void unlistComponent(Component& c);
+    void queueStart(Component& c);
+    std::size_t objectCount() const { return objects_.size(); }
+
+private:
+    void runStarts();
+    void runList(int which, void (Component::*hook)());
+    void flushDestroys();
+    void compactLists();
+    void destroyGameObject(GameObject& g);
+    void destroyComponent(Component& c);
+
+    EngineConfig config_;
+    ProjectSettings project_;
+    Time time_;
+    RoutineScheduler routines_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Resources> resources_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+    // All game objects (scene objects and template prototypes), by slot in objects_.
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    // Per-frame hook lists (Update, LateUpdate, FixedUpdate) with holes left by removals.
+    std::vector<Component*> lists_[3];
+    std::size_t holes_[3] = {0, 0, 0};
+    std::vector<Ref<Component>> startQueue_;
+    struct PendingDestroy {
+        Ref<Object> target;
+        double at;
+    };
+    std::vector<PendingDestroy> pendingDestroys_;
+    double fixedAccumulator_ = 0;
+    bool quitRequested_ = false;
+    bool quitting_ = false;
+    bool shutDown_ = false;
+};
+
+} // namespace tobbin

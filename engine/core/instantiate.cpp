@@ -1,0 +1,26 @@
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/loader.hpp"
+#include "engine/core/scene.hpp"
+
+namespace tobbin {
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    const Transform& t = original.transform();
+    return Instantiate(original, parent ? t.localPosition() : t.position(), parent ? t.localRotation() : t.rotation(),
+                       parent);
+}
+
+GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent) {
+    GameObject* copy = cloneTree(original);
+    copy->setName(original.name() + "(Clone)");
+    copy->transform().setLocalPosition(position);
+    copy->transform().setLocalRotation(rotation);
+    // Placing the finished copy runs its hooks (when it is active) with every reference already remapped.
+    if (parent) copy->transform().setParent(parent, false);
+    else copy->moveToScene(Engine::current().scenes().activeScene());
+    return copy;
+}
+
+} // namespace tobbin

@@ -1,0 +1,42 @@
+#include "engine/core/lifecycle.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+
+namespace tobbin {
+
+void Lifecycle::activate(Component& c) {
+    GameObject& g = c.gameObject();
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        call(c, &Component::Awake, "Awake");
+    }
+    if (c.destroyPending_ || !g.activeInHierarchy() || !c.enabled_ || c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    Engine& e = Engine::current();
+    e.listComponent(c);
+    if (!c.started_) e.queueStart(c);
+    call(c, &Component::OnEnable, "OnEnable");
+}
+
+void Lifecycle::disable(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    Engine::current().unlistComponent(c);
+    call(c, &Component::OnDisable, "OnDisable");
+}
+
+void Lifecycle::deactivate(Component& c) {
+    disable(c);
+    Engine::current().routines().stopAllOf(&c);
+}
+
+void Lifecycle::destroy(Component& c) {
+    if (c.awoken_) call(c, &Component::OnDestroy, "OnDestroy");
+}
+
+void Lifecycle::report(const Component& c, std::string_view what, std::string_view message) {
+    log::errorf("Exception in {}.{}: {}", c.toString(), what, message);
+}
+
+} // namespace tobbin

@@ -1,0 +1,138 @@
+#include "engine/core/resources.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/loader.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/reflection.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace tobbin {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+Resources::~Resources() { clear(); }
+
+fs::path Resources::fullPath(std::string_view relative) const { return dataDir_ / fs::path(relative); }
+
+DataAsset* Resources::loadFile(const fs::path& file, const std::string& key) {
+    if (auto it = assets_.find(key); it != assets_.end()) return it->second.get();
+    auto j = readJsonFile(file);
+    if (!j) return nullptr;
+    if (!j->is_object() || !(*j)["type"].is_string()) {
+        log::errorf("{}: a data asset needs a \"type\"", file.string());
+        return nullptr;
+    }
+    const TypeInfo* t = TypeInfo::find((*j)["type"].get<std::string>());
+    if (!t || !t->create || !t->isA(DataAsset::staticType())) {
+        log::errorf("{}: unknown data asset type {}", file.string(), (*j)["type"].dump());
+        return nullptr;
+    }
+    auto asset = std::unique_ptr<DataAsset>(static_cast<DataAsset*>(t->create()));
+    asset->path_ = key;
+    asset->setName(fs::path(key).filename().string());
+    DataAsset* raw = asset.get();
+    assets_.emplace(key, std::move(asset)); // registered first, so assets may refer to each other
+    loadDataAssetFields(*raw, *j, file.string());
+    return raw;
+}
+
+DataAsset* Resources::load(std::string_view path) {
+    std::string key(path);
+    if (auto it = assets_.find(key); it != assets_.end()) return it->second.get();
+    fs::path file = dataDir_ / "resources" / (key + ".json");
+    if (!fs::exists(file)) return nullptr;
+    return loadFile(file, key);
+}
+
+std::vector<DataAsset*> Resources::loadAll(std::string_view folder, const TypeInfo& type) {
+    std::vector<DataAsset*> out;
+    fs::path dir = dataDir_ / "resources" / fs::path(folder);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        std::string key = (fs::path(folder) / f.stem()).generic_string();
+        if (DataAsset* a = loadFile(f, key); a && a->type().isA(type)) out.push_back(a);
+    }
+    return out;
+}
+
+DataAsset* Resources::create(const TypeInfo& type) {
+    if (!type.create || !type.isA(DataAsset::staticType())) return nullptr;
+    created_.emplace_back(static_cast<DataAsset*>(type.create()));
+    created_.back()->setName(type.name);
+    return created_.back().get();
+}
+
+void Resources::destroy(DataAsset& asset) {
+    for (auto it = assets_.begin(); it != assets_.end(); ++it)
+        if (it->second.get() == &asset) {
+            assets_.erase(it);
+            return;
+        }
+    std::erase_if(created_, [&](auto& p) { return p.get() == &asset; });
+}
+
+std::optional<std::string> Resources::loadText(std::string_view name) const {
+    for (const char* ext : {"", ".txt", ".xml", ".json"}) {
+        fs::path file = dataDir_ / "resources" / (std::string(name) + ext);
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) continue;
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    return std::nullopt;
+}
+
+GameObject* Resources::prototype(std::string_view templatePath) {
+    std::string key(templatePath);
+    if (auto it = prototypes_.find(key); it != prototypes_.end()) return it->second.get();
+    prototypes_[key] = {}; // a template that (indirectly) contains itself reads as missing
+    fs::path file = dataDir_ / "templates" / (key + ".json");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        log::errorf("{}: no such template", file.string());
+        return nullptr;
+    }
+    auto j = readJsonFile(file);
+    if (!j) return nullptr;
+    ObjectBuilder builder(file.string());
+    GameObject* root = builder.build(*j, nullptr);
+    if (!root) return nullptr;
+    builder.applyFields();
+    prototypes_[key] = Ref<GameObject>(root);
+    return root;
+}
+
+std::shared_ptr<void> Resources::cached(const std::type_info& type, const std::string& path,
+                                        const std::function<std::shared_ptr<void>()>& load) {
+    auto key = std::make_pair(std::type_index(type), path);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    auto value = load();
+    cache_[key] = value;
+    return value;
+}
+
+void Resources::clear() {
+    assets_.clear();
+    created_.clear();
+    prototypes_.clear();
+    cache_.clear();
+}
+
+std::shared_ptr<void> detail::cachedAsset(const std::type_info& type, const std::string& path,
+                                          const std::function<std::shared_ptr<void>()>& load) {
+    if (!Engine::exists()) return load();
+    return Engine::current().resources().cached(type, path, load);
+}
+
+} // namespace tobbin
