@@ -204,6 +204,9 @@ void SceneManager::unloadScene(Scene* scene) {
 
 void SceneManager::unloadAll() {
     if (!Engine::exists()) return;
+    // Shutdown: listeners may already be gone, so no notifications.
+    sceneUnloaded.clear();
+    sceneLoaded.clear();
     while (!scenes_.empty()) unloadScene(scenes_.back().get());
     auto roots = persistent_->roots_;
     for (GameObject* r : roots) Engine::current().destroyNow(*r);

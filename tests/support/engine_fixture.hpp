@@ -12,7 +12,7 @@
 namespace tobbin::testing {
 
 class EngineTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override { start(); }
     void TearDown() override { engine.reset(); }
 
