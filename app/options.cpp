@@ -29,39 +29,50 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--bench") o.bench = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--bench")
+            o.bench = true;
         else if (a == "--frames") {
             if (!value(v) || !toInt(v, o.frames) || o.frames < 0) {
-                if (error.empty()) error = "--frames needs a number of frames";
+                if (error.empty())
+                    error = "--frames needs a number of frames";
                 return std::nullopt;
             }
         } else if (a == "--size") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             auto x = v.find('x');
-            if (x == std::string::npos || !toInt(v.substr(0, x), o.width) || !toInt(v.substr(x + 1), o.height) ||
-                o.width <= 0 || o.height <= 0) {
+            if (x == std::string::npos || !toInt(v.substr(0, x), o.width) ||
+                !toInt(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
                 error = "--size needs WIDTHxHEIGHT, for example 1280x720";
                 return std::nullopt;
             }
         } else if (a == "--scene") {
-            if (!value(o.scene)) return std::nullopt;
+            if (!value(o.scene))
+                return std::nullopt;
         } else if (a == "--input") {
-            if (!value(o.input)) return std::nullopt;
+            if (!value(o.input))
+                return std::nullopt;
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return std::nullopt;
+            if (!value(o.screenshot))
+                return std::nullopt;
         } else if (a == "--dump") {
-            if (!value(o.dump)) return std::nullopt;
+            if (!value(o.dump))
+                return std::nullopt;
         } else if (a == "--log") {
-            if (!value(o.log)) return std::nullopt;
+            if (!value(o.log))
+                return std::nullopt;
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return std::nullopt;
+            if (!value(o.dataDir))
+                return std::nullopt;
         } else {
             error = "unknown argument " + a;
             return std::nullopt;
         }
     }
-    if (o.headless && o.frames < 0) o.frames = 1;
+    if (o.headless && o.frames < 0)
+        o.frames = 1;
     return o;
 }
 

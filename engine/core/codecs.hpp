@@ -39,16 +39,14 @@ struct RemapContext {
 };
 
 // Names of an enumeration, for JSON and dumps. Specialised with TOBBIN_ENUM at global scope.
-template <class E> struct EnumNames {
-    static constexpr bool defined = false;
-};
-#define TOBBIN_ENUM(E, ...)                                                                                    \
-    template <> struct tobbin::EnumNames<E> {                                                                  \
-        static constexpr bool defined = true;                                                                  \
-        static const std::vector<std::pair<const char*, E>>& values() {                                        \
-            static const std::vector<std::pair<const char*, E>> v = {__VA_ARGS__};                            \
-            return v;                                                                                          \
-        }                                                                                                      \
+template <class E> struct EnumNames { static constexpr bool defined = false; };
+#define TOBBIN_ENUM(E, ...)                                                                                  \
+    template <> struct tobbin::EnumNames<E> {                                                                \
+        static constexpr bool defined = true;                                                                \
+        static const std::vector<std::pair<const char*, E>>& values() {                                      \
+            static const std::vector<std::pair<const char*, E>> v = {__VA_ARGS__};                           \
+            return v;                                                                                        \
+        }                                                                                                    \
     };
 
 template <class E> bool enumFromName(std::string_view name, E& out) {
@@ -64,7 +62,8 @@ template <class E> bool enumFromName(std::string_view name, E& out) {
 template <class E> std::string enumName(E e) {
     if constexpr (EnumNames<E>::defined) {
         for (auto& [n, v] : EnumNames<E>::values())
-            if (v == e) return n;
+            if (v == e)
+                return n;
     }
     return std::to_string(static_cast<long long>(e));
 }
@@ -83,9 +82,8 @@ public:
     std::string path;
     T* get() const {
         if (!cache_ && !path.empty())
-            cache_ = std::static_pointer_cast<T>(detail::cachedAsset(typeid(T), path, [p = path] {
-                return std::static_pointer_cast<void>(T::loadAsset(p));
-            }));
+            cache_ = std::static_pointer_cast<T>(detail::cachedAsset(
+                typeid(T), path, [p = path] { return std::static_pointer_cast<void>(T::loadAsset(p)); }));
         return cache_.get();
     }
     std::shared_ptr<T> shared() const {
@@ -111,19 +109,28 @@ template <class T, class = void> struct Codec;
 
 template <class T> struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
     static std::string kind() {
-        if constexpr (std::is_same_v<T, bool>) return "bool";
-        else if constexpr (std::is_integral_v<T>) return "int";
-        else return "float";
+        if constexpr (std::is_same_v<T, bool>)
+            return "bool";
+        else if constexpr (std::is_integral_v<T>)
+            return "int";
+        else
+            return "float";
     }
     static void load(T& v, const nlohmann::json& j, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (j.is_boolean()) v = j.get<bool>();
-            else if (j.is_number()) v = j.get<double>() != 0;
-            else ctx.warn("expected a boolean");
+            if (j.is_boolean())
+                v = j.get<bool>();
+            else if (j.is_number())
+                v = j.get<double>() != 0;
+            else
+                ctx.warn("expected a boolean");
         } else {
-            if (j.is_number()) v = static_cast<T>(j.get<double>());
-            else if (j.is_boolean()) v = static_cast<T>(j.get<bool>() ? 1 : 0);
-            else ctx.warn("expected a number");
+            if (j.is_number())
+                v = static_cast<T>(j.get<double>());
+            else if (j.is_boolean())
+                v = static_cast<T>(j.get<bool>() ? 1 : 0);
+            else
+                ctx.warn("expected a number");
         }
     }
     static nlohmann::json save(const T& v) { return v; }
@@ -133,8 +140,10 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
 template <> struct Codec<std::string> {
     static std::string kind() { return "string"; }
     static void load(std::string& v, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else ctx.warn("expected a string");
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            ctx.warn("expected a string");
     }
     static nlohmann::json save(const std::string& v) { return v; }
     static void remap(std::string&, const RemapContext&) {}
@@ -143,17 +152,22 @@ template <> struct Codec<std::string> {
 template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string kind() { return "enum"; }
     static void load(E& v, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) v = static_cast<E>(j.get<long long>());
-        else if (j.is_string() && enumFromName(j.get<std::string>(), v)) return;
+        if (j.is_number_integer())
+            v = static_cast<E>(j.get<long long>());
+        else if (j.is_string() && enumFromName(j.get<std::string>(), v))
+            return;
         else if (j.is_array()) { // flag enumerations: a list of names
             long long bits = 0;
             for (auto& e : j) {
                 E one{};
-                if (e.is_string() && enumFromName(e.get<std::string>(), one)) bits |= static_cast<long long>(one);
-                else ctx.warn("unknown enumeration value " + e.dump());
+                if (e.is_string() && enumFromName(e.get<std::string>(), one))
+                    bits |= static_cast<long long>(one);
+                else
+                    ctx.warn("unknown enumeration value " + e.dump());
             }
             v = static_cast<E>(bits);
-        } else ctx.warn("unknown enumeration value " + j.dump());
+        } else
+            ctx.warn("unknown enumeration value " + j.dump());
     }
     static nlohmann::json save(const E& v) { return enumName(v); }
     static void remap(E&, const RemapContext&) {}
@@ -177,7 +191,8 @@ template <glm::length_t N> struct Codec<glm::vec<N, float, glm::defaultp>> {
     }
     static nlohmann::json save(const V& v) {
         auto a = nlohmann::json::array();
-        for (glm::length_t i = 0; i < N; ++i) a.push_back(v[i]);
+        for (glm::length_t i = 0; i < N; ++i)
+            a.push_back(v[i]);
         return a;
     }
     static void remap(V&, const RemapContext&) {}
@@ -196,7 +211,8 @@ template <> struct Codec<Value> {
     static void load(Value& v, const nlohmann::json& j, LoadContext& ctx);
     static nlohmann::json save(const Value& v);
     static void remap(Value& v, const RemapContext& ctx) {
-        if (auto* r = std::get_if<Ref<Object>>(&v)) *r = Ref<Object>(ctx.apply(r->get()));
+        if (auto* r = std::get_if<Ref<Object>>(&v))
+            *r = Ref<Object>(ctx.apply(r->get()));
     }
 };
 
@@ -208,32 +224,39 @@ template <class T> struct Codec<Ref<T>> {
             return;
         }
         Object* o = ctx.resolve(j, [](GameObject& g) -> Object* {
-            if constexpr (std::is_base_of_v<GameObject, T> || std::is_same_v<T, Object>) return &g;
+            if constexpr (std::is_base_of_v<GameObject, T> || std::is_same_v<T, Object>)
+                return &g;
             else if constexpr (std::is_base_of_v<Component, T> || std::is_polymorphic_v<T>) {
                 T* c = g.getComponent<T>();
                 return c ? dynamic_cast<Object*>(c) : nullptr;
-            } else return nullptr;
+            } else
+                return nullptr;
         });
         if (!o) {
             v.reset();
             return;
         }
         T* t = dynamic_cast<T*>(o);
-        if (!t) ctx.warn("reference " + j.dump() + " does not name the expected kind of object");
+        if (!t)
+            ctx.warn("reference " + j.dump() + " does not name the expected kind of object");
         v = Ref<T>(t);
     }
     static nlohmann::json save(const Ref<T>& v);
     static void remap(Ref<T>& v, const RemapContext& ctx) {
-        if (T* t = v.get()) v = Ref<T>(dynamic_cast<T*>(ctx.apply(dynamic_cast<Object*>(t))));
+        if (T* t = v.get())
+            v = Ref<T>(dynamic_cast<T*>(ctx.apply(dynamic_cast<Object*>(t))));
     }
 };
 
 template <class T> struct Codec<AssetRef<T>> {
     static std::string kind() { return "asset"; }
     static void load(AssetRef<T>& v, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) v = AssetRef<T>();
-        else if (j.is_string()) v = AssetRef<T>(j.get<std::string>());
-        else ctx.warn("expected an asset path");
+        if (j.is_null())
+            v = AssetRef<T>();
+        else if (j.is_string())
+            v = AssetRef<T>(j.get<std::string>());
+        else
+            ctx.warn("expected an asset path");
     }
     static nlohmann::json save(const AssetRef<T>& v) {
         return v.path.empty() ? nlohmann::json() : nlohmann::json(v.path);
@@ -258,11 +281,13 @@ template <class T> struct Codec<std::vector<T>> {
     }
     static nlohmann::json save(const std::vector<T>& v) {
         auto a = nlohmann::json::array();
-        for (auto& e : v) a.push_back(Codec<T>::save(e));
+        for (auto& e : v)
+            a.push_back(Codec<T>::save(e));
         return a;
     }
     static void remap(std::vector<T>& v, const RemapContext& ctx) {
-        for (auto& e : v) Codec<T>::remap(e, ctx);
+        for (auto& e : v)
+            Codec<T>::remap(e, ctx);
     }
 };
 
@@ -305,7 +330,9 @@ public:
 };
 
 template <class R>
-concept DescribedRecord = requires(RecordBuilder<R>& b) { R::describe(b); };
+concept DescribedRecord = requires(RecordBuilder<R>& b) {
+    R::describe(b);
+};
 
 template <DescribedRecord R> struct Codec<R, void> {
     static std::string kind() { return "record"; }
@@ -322,16 +349,19 @@ template <DescribedRecord R> struct Codec<R, void> {
                     e.load(v, it.value(), ctx);
                     known = true;
                 }
-            if (!known) ctx.warn("unknown field '" + it.key() + "'");
+            if (!known)
+                ctx.warn("unknown field '" + it.key() + "'");
         }
     }
     static nlohmann::json save(const R& v) {
         nlohmann::json o = nlohmann::json::object();
-        for (auto& e : RecordBuilder<R>::get().entries) o[e.name] = e.save(v);
+        for (auto& e : RecordBuilder<R>::get().entries)
+            o[e.name] = e.save(v);
         return o;
     }
     static void remap(R& v, const RemapContext& ctx) {
-        for (auto& e : RecordBuilder<R>::get().entries) e.remap(v, ctx);
+        for (auto& e : RecordBuilder<R>::get().entries)
+            e.remap(v, ctx);
     }
 };
 

@@ -17,11 +17,13 @@ template <class C> struct TypeBuilder;
 
 // Declares the reflection entry points of a component or data-asset class. Place first in the class body;
 // it leaves the access at public. The matching TOBBIN_REGISTER goes next to the definitions.
-#define TOBBIN_TYPE(Class, Base)                                                                               \
-public:                                                                                                        \
-    using Super = Base;                                                                                        \
-    static const ::tobbin::TypeInfo& staticType();                                                             \
-    const ::tobbin::TypeInfo& type() const override { return staticType(); }                                  \
+#define TOBBIN_TYPE(Class, Base)                                                                             \
+public:                                                                                                      \
+    using Super = Base;                                                                                      \
+    static const ::tobbin::TypeInfo& staticType();                                                           \
+    const ::tobbin::TypeInfo& type() const override {                                                        \
+        return staticType();                                                                                 \
+    }                                                                                                        \
     friend struct ::tobbin::TypeBuilder<Class>;
 
 class Component : public Object {
@@ -90,13 +92,19 @@ private:
     friend class Engine;
     friend class Lifecycle;
     friend class RoutineScheduler;
-    GameObject* gameObject_ = nullptr;
+    // Pooled storage keeps the components of one size together (the frame loop walks them in order).
+public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
+private:
+    bool started_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool started_ = false;
     bool enabledCalled_ = false; // OnEnable ran and OnDisable has not yet
     bool destroyPending_ = false;
-    std::uint32_t hooks_ = 0;    // which per-frame hooks the concrete type overrides
+    GameObject* gameObject_ = nullptr;
+    std::uint32_t hooks_ = 0;                  // which per-frame hooks the concrete type overrides
     std::int32_t listIndex_[3] = {-1, -1, -1}; // position in the engine's update lists
     int routineCount_ = 0;
 };

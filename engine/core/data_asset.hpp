@@ -15,10 +15,13 @@ public:
     const TypeInfo& type() const override { return staticType(); }
     // The path it was loaded from (relative to data/resources, without extension); empty when created.
     const std::string& assetPath() const { return path_; }
+    const std::string& name() const override { return name_; }
+    void setName(std::string n) override { name_ = std::move(n); }
 
 private:
     friend class Resources;
     std::string path_;
+    std::string name_;
 };
 
 } // namespace tobbin

@@ -23,7 +23,8 @@ nlohmann::json dumpObject(const GameObject& g) {
         cj["fields"] = c->type().saveFields(*c);
         nlohmann::json extra = nlohmann::json::object();
         c->dumpState(extra);
-        if (!extra.empty()) cj["state"] = extra;
+        if (!extra.empty())
+            cj["state"] = extra;
         comps.push_back(std::move(cj));
     }
     o["components"] = std::move(comps);
@@ -47,13 +48,16 @@ nlohmann::json dumpEngine(Engine& e) {
         sj["objects"] = std::move(objects);
         scenes.push_back(std::move(sj));
     };
-    for (Scene* s : e.scenes().loadedScenes()) dumpScene(*s);
+    for (Scene* s : e.scenes().loadedScenes())
+        dumpScene(*s);
     dumpScene(*e.scenes().persistentScene());
     out["scenes"] = std::move(scenes);
     out["activeScene"] = e.scenes().activeScene()->name();
     nlohmann::json systems = nlohmann::json::object();
-    for (auto& s : e.systems()) s->dump(systems);
-    if (!systems.empty()) out["systems"] = std::move(systems);
+    for (auto& s : e.systems())
+        s->dump(systems);
+    if (!systems.empty())
+        out["systems"] = std::move(systems);
     return out;
 }
 

@@ -32,16 +32,22 @@ void registerSystem(int order, std::function<std::unique_ptr<EngineSystem>(Engin
     std::stable_sort(r.begin(), r.end(), [](auto& a, auto& b) { return a.order < b.order; });
 }
 
-Time& Time::get() { return Engine::current().time(); }
+Time& Time::get() {
+    return Engine::current().time();
+}
 
 Engine& Engine::current() {
-    if (!g_engine) throw std::logic_error("no engine is running");
+    if (!g_engine)
+        throw std::logic_error("no engine is running");
     return *g_engine;
 }
-bool Engine::exists() { return g_engine != nullptr; }
+bool Engine::exists() {
+    return g_engine != nullptr;
+}
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-    if (g_engine) throw std::logic_error("only one engine may run at a time");
+    if (g_engine)
+        throw std::logic_error("only one engine may run at a time");
     g_engine = this;
     if (config_.loadProject && std::filesystem::exists(config_.dataDir / "project.json"))
         project_.load(config_.dataDir / "project.json");
@@ -49,7 +55,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     resources_ = std::make_unique<Resources>(config_.dataDir);
     scenes_ = std::make_unique<SceneManager>();
     if (config_.systems)
-        for (auto& entry : systemRegistry()) systems_.push_back(entry.make(*this));
+        for (auto& entry : systemRegistry())
+            systems_.push_back(entry.make(*this));
 }
 
 Engine::~Engine() {
@@ -58,35 +65,41 @@ Engine::~Engine() {
 }
 
 void Engine::shutdown() {
-    if (shutDown_) return;
+    if (shutDown_)
+        return;
     shutDown_ = true;
     quitting_ = true;
     // OnApplicationQuit reaches every component of the loaded scenes before anything is destroyed.
     std::vector<Ref<Component>> all;
     detail::forEachLoadedRoot([&](GameObject& root) {
         root.visit(true, [&](const GameObject& g) {
-            for (auto& c : g.components()) all.emplace_back(c.get());
+            for (auto& c : g.components())
+                all.emplace_back(c.get());
             return true;
         });
         return true;
     });
     for (auto& r : all)
-        if (Component* c = r.get()) Lifecycle::call(*c, &Component::OnApplicationQuit, "OnApplicationQuit");
+        if (Component* c = r.get())
+            Lifecycle::call(*c, &Component::OnApplicationQuit, "OnApplicationQuit");
     routines_.stopAll();
     scenes_->unloadAll();
     // Template prototypes and anything else left.
-    while (!objects_.empty()) destroyGameObject(*objects_.back());
+    while (!objects_.empty())
+        destroyGameObject(*objects_.back());
     resources_->clear();
     systems_.clear();
 }
 
 void Engine::run(int frames, double dt) {
-    for (int i = 0; i < frames && !quitRequested_; ++i) step(dt);
+    for (int i = 0; i < frames && !quitRequested_; ++i)
+        step(dt);
 }
 
 void Engine::step(double dt) {
     time_.unscaledDeltaTime = static_cast<float>(dt);
-    float scaled = static_cast<float>(std::min(dt, static_cast<double>(time_.maximumDeltaTime))) * time_.timeScale;
+    float scaled =
+        static_cast<float>(std::min(dt, static_cast<double>(time_.maximumDeltaTime))) * time_.timeScale;
     time_.deltaTime = scaled;
     time_.unscaledTime += dt;
     time_.realtimeSinceStartup =
@@ -94,7 +107,8 @@ void Engine::step(double dt) {
     ++time_.frameCount;
     time_.time += scaled;
 
-    for (auto& s : systems_) s->gatherInput();
+    for (auto& s : systems_)
+        s->gatherInput();
 
     // Fixed steps.
     runStarts();
@@ -105,43 +119,63 @@ void Engine::step(double dt) {
         time_.fixedTime += fixed;
         time_.inFixedStep = true;
         time_.deltaTime = fixed;
-        runList(2, &Component::FixedUpdate);
-        for (auto& s : systems_) s->fixedStep(fixed);
+        runList<&Component::FixedUpdate>(2, "FixedUpdate");
+        for (auto& s : systems_)
+            s->fixedStep(fixed);
         routines_.resumeFixed();
         time_.inFixedStep = false;
         time_.deltaTime = scaled;
     }
 
-    for (auto& s : systems_) s->preUpdate();
+    for (auto& s : systems_)
+        s->preUpdate();
     runStarts();
-    runList(0, &Component::Update);
+    runList<&Component::Update>(0, "Update");
     routines_.resumeAfterUpdate(time_.frameCount, time_.time);
     scenes_->update();
-    runList(1, &Component::LateUpdate);
-    for (auto& s : systems_) s->render();
+    runList<&Component::LateUpdate>(1, "LateUpdate");
+    for (auto& s : systems_)
+        s->render();
     routines_.resumeEndOfFrame();
-    for (auto& s : systems_) s->endOfFrame();
+    for (auto& s : systems_)
+        s->endOfFrame();
     flushDestroys();
     compactLists();
-    if (onFrameEnd) onFrameEnd();
+    if (onFrameEnd)
+        onFrameEnd();
 }
 
 void Engine::runStarts() {
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i].get();
-        if (!c || c->started_ || c->destroyPending_ || !c->enabledCalled_) continue;
+        if (!c || c->started_ || c->destroyPending_ || !c->enabledCalled_)
+            continue;
         c->started_ = true;
         Lifecycle::call(*c, &Component::Start, "Start");
     }
     startQueue_.clear();
 }
 
-void Engine::runList(int which, void (Component::*hook)()) {
+template <void (Component::*Hook)()> void Engine::runList(int which, const char* hookName) {
+    // One exception frame around the whole walk: a throwing hook is reported and the walk goes on after it.
     auto& list = lists_[which];
-    static constexpr const char* names[] = {"Update", "LateUpdate", "FixedUpdate"};
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (c && c->started_) Lifecycle::call(*c, hook, names[which]);
+    std::size_t i = 0;
+    while (i < list.size()) {
+        try {
+            for (; i < list.size(); ++i) {
+                Component* c = list[i];
+                if (c && c->started_)
+                    (c->*Hook)();
+            }
+        } catch (const std::exception& e) {
+            if (Component* c = list[i])
+                Lifecycle::report(*c, hookName, e.what());
+            ++i;
+        } catch (...) {
+            if (Component* c = list[i])
+                Lifecycle::report(*c, hookName, "unknown exception");
+            ++i;
+        }
     }
 }
 
@@ -165,7 +199,8 @@ void Engine::unlistComponent(Component& c) {
 
 void Engine::compactLists() {
     for (int k = 0; k < 3; ++k) {
-        if (holes_[k] == 0) continue;
+        if (holes_[k] == 0)
+            continue;
         auto& list = lists_[k];
         std::size_t out = 0;
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -178,7 +213,9 @@ void Engine::compactLists() {
     }
 }
 
-void Engine::queueStart(Component& c) { startQueue_.emplace_back(&c); }
+void Engine::queueStart(Component& c) {
+    startQueue_.emplace_back(&c);
+}
 
 void Engine::registerObject(std::unique_ptr<GameObject> g) {
     g->storeIndex_ = objects_.size();
@@ -186,31 +223,40 @@ void Engine::registerObject(std::unique_ptr<GameObject> g) {
 }
 
 void Engine::destroyLater(Object& o, double delay) {
-    if (auto* g = dynamic_cast<GameObject*>(&o); g && g->destroyPending_) return;
-    if (auto* c = dynamic_cast<Component*>(&o); c && c->destroyPending_) return;
-    if (auto* g = dynamic_cast<GameObject*>(&o); g && delay <= 0) g->destroyPending_ = true;
+    if (auto* g = dynamic_cast<GameObject*>(&o); g && g->destroyPending_)
+        return;
+    if (auto* c = dynamic_cast<Component*>(&o); c && c->destroyPending_)
+        return;
+    if (auto* g = dynamic_cast<GameObject*>(&o); g && delay <= 0)
+        g->destroyPending_ = true;
     pendingDestroys_.push_back({Ref<Object>(&o), time_.time + std::max(0.0, delay)});
 }
 
 void Engine::flushDestroys() {
     // Destroys due now; destroying may queue more, handled in the same pass.
     for (std::size_t i = 0; i < pendingDestroys_.size(); ++i) {
-        if (pendingDestroys_[i].at > time_.time + 1e-9) continue;
+        if (pendingDestroys_[i].at > time_.time + 1e-9)
+            continue;
         Object* o = pendingDestroys_[i].target.get();
         pendingDestroys_[i].target.reset();
-        if (o) destroyNow(*o);
+        if (o)
+            destroyNow(*o);
     }
     std::erase_if(pendingDestroys_, [](const PendingDestroy& p) { return !p.target.assigned(); });
 }
 
 void Engine::destroyNow(Object& o) {
-    if (auto* g = dynamic_cast<GameObject*>(&o)) destroyGameObject(*g);
-    else if (auto* c = dynamic_cast<Component*>(&o)) destroyComponent(*c);
-    else if (auto* a = dynamic_cast<DataAsset*>(&o)) resources_->destroy(*a);
+    if (auto* g = dynamic_cast<GameObject*>(&o))
+        destroyGameObject(*g);
+    else if (auto* c = dynamic_cast<Component*>(&o))
+        destroyComponent(*c);
+    else if (auto* a = dynamic_cast<DataAsset*>(&o))
+        resources_->destroy(*a);
 }
 
 void Engine::destroyGameObject(GameObject& g) {
-    if (g.destroying_) return;
+    if (g.destroying_)
+        return;
     g.destroyPending_ = true;
     // Deactivation hooks first (the whole subtree), then OnDestroy, then memory.
     std::vector<GameObject*> subtree;
@@ -229,8 +275,10 @@ void Engine::destroyGameObject(GameObject& g) {
             routines_.stopAllOf(&c);
             Lifecycle::destroy(c);
         }
-    if (g.parent_) std::erase(g.parent_->children_, &g);
-    else if (g.scene_) std::erase(g.scene_->roots_, &g);
+    if (g.parent_)
+        std::erase(g.parent_->children_, &g);
+    else if (g.scene_)
+        std::erase(g.scene_->roots_, &g);
     g.parent_ = nullptr;
     // Children before parents, components before their object.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -251,7 +299,8 @@ void Engine::destroyGameObject(GameObject& g) {
 }
 
 void Engine::destroyComponent(Component& c) {
-    if (c.destroyPending_) return;
+    if (c.destroyPending_)
+        return;
     c.destroyPending_ = true;
     Lifecycle::deactivate(c);
     Lifecycle::destroy(c);
@@ -259,22 +308,27 @@ void Engine::destroyComponent(Component& c) {
     routines_.stopAllOf(&c);
     auto& comps = c.gameObject_->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
-    if (it != comps.end()) comps.erase(it);
+    if (it != comps.end())
+        comps.erase(it);
 }
 
 namespace detail {
 void forEachLoadedRoot(const std::function<bool(GameObject&)>& fn) {
-    if (!Engine::exists()) return;
+    if (!Engine::exists())
+        return;
     SceneManager& sm = Engine::current().scenes();
     auto visitScene = [&](Scene* s) {
         auto roots = s->roots();
         for (auto* r : roots)
-            if (!fn(*r)) return false;
+            if (!fn(*r))
+                return false;
         return true;
     };
     for (Scene* s : sm.loadedScenes())
-        if (!visitScene(s)) return;
-    if (sm.persistentScene()) visitScene(sm.persistentScene());
+        if (!visitScene(s))
+            return;
+    if (sm.persistentScene())
+        visitScene(sm.persistentScene());
 }
 } // namespace detail
 

@@ -50,12 +50,12 @@ struct EngineConfig {
 class Engine;
 // Subsystems register themselves once (next to their definition) and every engine creates them in order.
 void registerSystem(int order, std::function<std::unique_ptr<EngineSystem>(Engine&)> make);
-#define TOBBIN_SYSTEM(Class, order)                                                                            \
-    [[maybe_unused]] static const bool tobbinSystem_##Class = [] {                                            \
-        ::tobbin::registerSystem(order, [](::tobbin::Engine& e) -> std::unique_ptr<::tobbin::EngineSystem> {   \
-            return std::make_unique<Class>(e);                                                                 \
-        });                                                                                                    \
-        return true;                                                                                           \
+#define TOBBIN_SYSTEM(Class, order)                                                                          \
+    [[maybe_unused]] static const bool tobbinSystem_##Class = [] {                                           \
+        ::tobbin::registerSystem(order, [](::tobbin::Engine& e) -> std::unique_ptr<::tobbin::EngineSystem> { \
+            return std::make_unique<Class>(e);                                                               \
+        });                                                                                                  \
+        return true;                                                                                         \
     }()
 
 class Engine {
@@ -97,7 +97,8 @@ public:
     }
     template <class S> S* system() const {
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+            if (auto* t = dynamic_cast<S*>(s.get()))
+                return t;
         return nullptr;
     }
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
@@ -116,7 +117,7 @@ public:
 
 private:
     void runStarts();
-    void runList(int which, void (Component::*hook)());
+    template <void (Component::*Hook)()> void runList(int which, const char* hookName);
     void flushDestroys();
     void compactLists();
     void destroyGameObject(GameObject& g);

@@ -17,7 +17,8 @@ namespace tobbin {
 void Transform::markDirty() {
     dirty_ = true;
     ++version_;
-    for (auto* c : owner_->children_) c->transform_.markDirty();
+    for (auto* c : owner_->children_)
+        c->transform_.markDirty();
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {
@@ -32,8 +33,12 @@ void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
     markDirty();
 }
-glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(glm::quat(glm::radians(degrees))); }
+glm::vec3 Transform::localEulerAngles() const {
+    return glm::degrees(glm::eulerAngles(localRotation_));
+}
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
+    setLocalRotation(glm::quat(glm::radians(degrees)));
+}
 
 const glm::mat4& Transform::localToWorld() const {
     if (dirty_) {
@@ -45,43 +50,62 @@ const glm::mat4& Transform::localToWorld() const {
     return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorld()[3]);
+}
 glm::quat Transform::rotation() const {
     glm::quat q = localRotation_;
-    for (GameObject* p = owner_->parent_; p; p = p->parent_) q = p->transform_.localRotation_ * q;
+    for (GameObject* p = owner_->parent_; p; p = p->parent_)
+        q = p->transform_.localRotation_ * q;
     return q;
 }
 glm::vec3 Transform::lossyScale() const {
     glm::vec3 s = localScale_;
-    for (GameObject* p = owner_->parent_; p; p = p->parent_) s *= p->transform_.localScale_;
+    for (GameObject* p = owner_->parent_; p; p = p->parent_)
+        s *= p->transform_.localScale_;
     return s;
 }
-glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+glm::vec3 Transform::eulerAngles() const {
+    return glm::degrees(glm::eulerAngles(rotation()));
+}
 
 void Transform::setPosition(const glm::vec3& p) {
-    if (owner_->parent_) setLocalPosition(owner_->parent_->transform_.inverseTransformPoint(p));
-    else setLocalPosition(p);
+    if (owner_->parent_)
+        setLocalPosition(owner_->parent_->transform_.inverseTransformPoint(p));
+    else
+        setLocalPosition(p);
 }
 void Transform::setRotation(const glm::quat& q) {
-    if (owner_->parent_) setLocalRotation(glm::inverse(owner_->parent_->transform_.rotation()) * q);
-    else setLocalRotation(q);
+    if (owner_->parent_)
+        setLocalRotation(glm::inverse(owner_->parent_->transform_.rotation()) * q);
+    else
+        setLocalRotation(q);
 }
-void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(glm::quat(glm::radians(degrees))); }
+void Transform::setEulerAngles(const glm::vec3& degrees) {
+    setRotation(glm::quat(glm::radians(degrees)));
+}
 
-glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1)); }
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
+    return glm::vec3(localToWorld() * glm::vec4(p, 1));
+}
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(p, 1));
 }
 
-Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+Transform* Transform::parent() const {
+    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return t;
 }
 
-std::size_t Transform::childCount() const { return owner_->children_.size(); }
+std::size_t Transform::childCount() const {
+    return owner_->children_.size();
+}
 Transform* Transform::child(std::size_t i) const {
     return i < owner_->children_.size() ? &owner_->children_[i]->transform_ : nullptr;
 }
@@ -105,32 +129,41 @@ Transform* Transform::find(std::string_view path) const {
 
 bool Transform::isChildOf(const Transform& other) const {
     for (const GameObject* g = owner_; g; g = g->parent_)
-        if (g == other.owner_) return true;
+        if (g == other.owner_)
+            return true;
     return false;
 }
 
 int Transform::siblingIndex() const {
-    const auto& list = owner_->parent_ ? owner_->parent_->children_
-                                       : (owner_->scene_ ? owner_->scene_->roots_ : std::vector<GameObject*>{});
+    const auto& list = owner_->parent_
+                           ? owner_->parent_->children_
+                           : (owner_->scene_ ? owner_->scene_->roots_ : std::vector<GameObject*>{});
     auto it = std::find(list.begin(), list.end(), owner_);
     return it == list.end() ? 0 : static_cast<int>(it - list.begin());
 }
 
 void Transform::setSiblingIndex(int index) {
-    auto* list = owner_->parent_ ? &owner_->parent_->children_ : (owner_->scene_ ? &owner_->scene_->roots_ : nullptr);
-    if (!list) return;
+    auto* list =
+        owner_->parent_ ? &owner_->parent_->children_ : (owner_->scene_ ? &owner_->scene_->roots_ : nullptr);
+    if (!list)
+        return;
     std::erase(*list, owner_);
     index = std::clamp(index, 0, static_cast<int>(list->size()));
     list->insert(list->begin() + index, owner_);
     ++version_;
 }
-void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
-void Transform::setAsFirstSibling() { setSiblingIndex(0); }
+void Transform::setAsLastSibling() {
+    setSiblingIndex(1 << 30);
+}
+void Transform::setAsFirstSibling() {
+    setSiblingIndex(0);
+}
 
 void Transform::setParent(Transform* parentTransform, bool worldPositionStays) {
     GameObject* newParent = parentTransform ? parentTransform->owner_ : nullptr;
     GameObject* self = owner_;
-    if (newParent == self->parent_) return;
+    if (newParent == self->parent_)
+        return;
     for (GameObject* g = newParent; g; g = g->parent_)
         if (g == self) {
             log::warnf("Cannot make {} a child of its own descendant", self->name());
@@ -140,12 +173,15 @@ void Transform::setParent(Transform* parentTransform, bool worldPositionStays) {
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();
 
-    if (self->parent_) std::erase(self->parent_->children_, self);
-    else if (self->scene_) std::erase(self->scene_->roots_, self);
+    if (self->parent_)
+        std::erase(self->parent_->children_, self);
+    else if (self->scene_)
+        std::erase(self->scene_->roots_, self);
     self->parent_ = newParent;
     if (newParent) {
         newParent->children_.push_back(self);
-        if (newParent->scene_ != self->scene_) self->setScene(newParent->scene_);
+        if (newParent->scene_ != self->scene_)
+            self->setScene(newParent->scene_);
     } else if (self->scene_) {
         self->scene_->roots_.push_back(self);
     } else if (Engine::exists() && !self->isPrototype()) {
@@ -157,7 +193,8 @@ void Transform::setParent(Transform* parentTransform, bool worldPositionStays) {
             localPosition_ = p->inverseTransformPoint(wp);
             localRotation_ = glm::normalize(glm::inverse(p->rotation()) * wr);
             glm::vec3 ps = p->lossyScale();
-            localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+            localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                                    ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             localPosition_ = wp;
             localRotation_ = wr;
@@ -165,7 +202,8 @@ void Transform::setParent(Transform* parentTransform, bool worldPositionStays) {
         }
     }
     markDirty();
-    for (auto& c : self->components_) Lifecycle::call(*c, &Component::OnTransformParentChanged, "OnTransformParentChanged");
+    for (auto& c : self->components_)
+        Lifecycle::call(*c, &Component::OnTransformParentChanged, "OnTransformParentChanged");
     self->refreshActive();
 }
 
@@ -175,7 +213,9 @@ TOBBIN_REGISTER(GameObject) {
     t.op("SetActive", &GameObject::setActive);
 }
 
-GameObject::GameObject(std::string n) : transform_(*this) { name_ = std::move(n); }
+GameObject::GameObject(std::string n) : transform_(*this) {
+    name_ = std::move(n);
+}
 
 GameObject::~GameObject() = default;
 
@@ -197,62 +237,80 @@ void GameObject::moveToScene(Scene* s) {
         log::warnf("{} is not a root object and cannot change scene", name());
         return;
     }
-    if (scene_ == s) return;
-    if (scene_) std::erase(scene_->roots_, this);
+    if (scene_ == s)
+        return;
+    if (scene_)
+        std::erase(scene_->roots_, this);
     setScene(s);
-    if (s) s->roots_.push_back(this);
+    if (s)
+        s->roots_.push_back(this);
     refreshActive();
 }
 
 std::string GameObject::path() const {
     std::string p;
-    for (const GameObject* g = this; g; g = g->parent_) p = "/" + g->name() + p;
+    for (const GameObject* g = this; g; g = g->parent_)
+        p = "/" + g->name() + p;
     return p;
 }
 
 void GameObject::setLayer(int layer) {
-    if (layer == layer_) return;
+    if (layer == layer_)
+        return;
     layer_ = layer;
-    for (auto& c : components_) Lifecycle::call(*c, &Component::OnLayerChanged, "OnLayerChanged");
+    for (auto& c : components_)
+        Lifecycle::call(*c, &Component::OnLayerChanged, "OnLayerChanged");
 }
 
 void GameObject::setActive(bool active) {
-    if (active == activeSelf_) return;
+    if (active == activeSelf_)
+        return;
     activeSelf_ = active;
     refreshActive();
 }
 
 void GameObject::setScene(Scene* s) {
     scene_ = s;
-    for (auto* c : children_) c->setScene(s);
+    for (auto* c : children_)
+        c->setScene(s);
 }
 
 void GameObject::refreshActive() {
-    bool should = activeSelf_ && !destroying_ && (parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->loaded_));
-    if (should == activeInHierarchy_) return;
+    bool should =
+        activeSelf_ && !destroying_ && (parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->loaded_));
+    if (should == activeInHierarchy_)
+        return;
     activeInHierarchy_ = should;
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (activeInHierarchy_ != should) break; // a hook changed the state again
+        if (activeInHierarchy_ != should)
+            break; // a hook changed the state again
         Component& c = *components_[i];
-        if (c.destroyPending_) continue;
-        if (should) Lifecycle::activate(c);
-        else Lifecycle::deactivate(c);
+        if (c.destroyPending_)
+            continue;
+        if (should)
+            Lifecycle::activate(c);
+        else
+            Lifecycle::deactivate(c);
     }
-    if (activeInHierarchy_ != should) return;
+    if (activeInHierarchy_ != should)
+        return;
     auto kids = children_;
     for (auto* c : kids)
-        if (c->parent_ == this) c->refreshActive();
+        if (c->parent_ == this)
+            c->refreshActive();
 }
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     c->hooks_ = c->type().hooks;
     components_.push_back(std::move(c));
-    if (activeInHierarchy_) Lifecycle::activate(*components_.back());
+    if (activeInHierarchy_)
+        Lifecycle::activate(*components_.back());
 }
 
 Component* GameObject::addComponent(const TypeInfo& t) {
-    if (!t.create) return nullptr;
+    if (!t.create)
+        return nullptr;
     Object* o = t.create();
     auto* c = dynamic_cast<Component*>(o);
     if (!c) {
@@ -269,41 +327,50 @@ Component* GameObject::addComponent(std::string_view typeName) {
 }
 
 void GameObject::sendMessage(std::string_view op, const Value& arg) {
-    if (!activeInHierarchy_) return;
+    if (!activeInHierarchy_)
+        return;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
-        if (!c.destroyPending_) Lifecycle::guard([&] { c.type().invoke(c, op, arg); }, c, op);
+        if (!c.destroyPending_)
+            Lifecycle::guard([&] { c.type().invoke(c, op, arg); }, c, op);
     }
 }
 
 void GameObject::sendMessageUpwards(std::string_view op, const Value& arg) {
-    for (GameObject* g = this; g; g = g->parent_) g->sendMessage(op, arg);
+    for (GameObject* g = this; g; g = g->parent_)
+        g->sendMessage(op, arg);
 }
 
 void GameObject::broadcastMessage(std::string_view op, const Value& arg) {
-    if (!activeInHierarchy_) return;
+    if (!activeInHierarchy_)
+        return;
     sendMessage(op, arg);
     auto kids = children_;
-    for (auto* c : kids) c->broadcastMessage(op, arg);
+    for (auto* c : kids)
+        c->broadcastMessage(op, arg);
 }
 
 GameObject* GameObject::find(std::string_view nameOrPath) {
     GameObject* found = nullptr;
     bool isPath = nameOrPath.find('/') != std::string_view::npos;
     std::string_view rel = nameOrPath;
-    if (!rel.empty() && rel.front() == '/') rel.remove_prefix(1);
+    if (!rel.empty() && rel.front() == '/')
+        rel.remove_prefix(1);
     detail::forEachLoadedRoot([&](GameObject& root) {
         if (isPath) {
             auto slash = rel.find('/');
             std::string_view head = rel.substr(0, slash);
             if (root.name() == head && root.activeInHierarchy_) {
-                Transform* t = slash == std::string_view::npos ? &root.transform_ : root.transform_.find(rel.substr(slash + 1));
-                if (t && t->gameObject().activeInHierarchy_) found = &t->gameObject();
+                Transform* t = slash == std::string_view::npos ? &root.transform_
+                                                               : root.transform_.find(rel.substr(slash + 1));
+                if (t && t->gameObject().activeInHierarchy_)
+                    found = &t->gameObject();
             }
             return found == nullptr;
         }
         root.visit(false, [&](const GameObject& g) {
-            if (g.name() == nameOrPath) found = const_cast<GameObject*>(&g);
+            if (g.name() == nameOrPath)
+                found = const_cast<GameObject*>(&g);
             return found == nullptr;
         });
         return found == nullptr;
@@ -320,7 +387,8 @@ std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag
     std::vector<GameObject*> out;
     detail::forEachLoadedRoot([&](GameObject& root) {
         root.visit(false, [&](const GameObject& g) {
-            if (g.tag_ == tag) out.push_back(const_cast<GameObject*>(&g));
+            if (g.tag_ == tag)
+                out.push_back(const_cast<GameObject*>(&g));
             return true;
         });
         return true;
@@ -335,24 +403,40 @@ TOBBIN_REGISTER(Component) {}
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_ ? gameObject_->name() : name_; }
-void Component::setName(std::string n) {
-    if (gameObject_) gameObject_->setName(std::move(n));
-    else name_ = std::move(n);
+Transform& Component::transform() const {
+    return gameObject_->transform();
 }
-std::string Component::toString() const { return name() + " (" + type().name + ")"; }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::compareTag(std::string_view t) const { return gameObject_->compareTag(t); }
+const std::string& Component::name() const {
+    return gameObject_ ? gameObject_->name() : Object::name();
+}
+void Component::setName(std::string n) {
+    if (gameObject_)
+        gameObject_->setName(std::move(n));
+}
+std::string Component::toString() const {
+    return name() + " (" + type().name + ")";
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::compareTag(std::string_view t) const {
+    return gameObject_->compareTag(t);
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool e) {
-    if (e == enabled_) return;
+    if (e == enabled_)
+        return;
     enabled_ = e;
-    if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyPending_) return;
-    if (e) Lifecycle::activate(*this);
-    else Lifecycle::disable(*this);
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyPending_)
+        return;
+    if (e)
+        Lifecycle::activate(*this);
+    else
+        Lifecycle::disable(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -362,22 +446,30 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     }
     return Engine::current().routines().start(this, std::move(routine));
 }
-void Component::StopRoutine(RoutineHandle handle) { Engine::current().routines().stop(handle); }
-void Component::StopAllRoutines() { Engine::current().routines().stopAllOf(this); }
+void Component::StopRoutine(RoutineHandle handle) {
+    Engine::current().routines().stop(handle);
+}
+void Component::StopAllRoutines() {
+    Engine::current().routines().stopAllOf(this);
+}
 
 // ---- Destruction and copies ---------------------------------------------------------------------------
 
 void Destroy(Object* object, double delay) {
-    if (object && Engine::exists()) Engine::current().destroyLater(*object, delay);
+    if (object && Engine::exists())
+        Engine::current().destroyLater(*object, delay);
 }
 void DestroyImmediate(Object* object) {
-    if (object && Engine::exists()) Engine::current().destroyNow(*object);
+    if (object && Engine::exists())
+        Engine::current().destroyNow(*object);
 }
 
 void DontDestroyOnLoad(GameObject* object) {
-    if (!object || object->isPrototype()) return;
+    if (!object || object->isPrototype())
+        return;
     GameObject* root = &object->transform().root()->gameObject();
-    if (root != object) log::warnf("DontDestroyOnLoad only works for root objects; keeping {}", root->name());
+    if (root != object)
+        log::warnf("DontDestroyOnLoad only works for root objects; keeping {}", root->name());
     root->moveToScene(Engine::current().scenes().persistentScene());
 }
 

@@ -4,9 +4,9 @@
 #include "engine/core/component.hpp"
 #include "engine/core/value.hpp"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +95,9 @@ public:
     void moveToScene(Scene* scene);
     ~GameObject() override;
 
+    const std::string& name() const override { return name_; }
+    void setName(std::string n) override { name_ = std::move(n); }
+
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     GameObject* parent() const { return parent_; }
@@ -128,14 +131,16 @@ public:
     template <class T> T* getComponent() const {
         for (auto& c : components_)
             if (!c->destroyPending_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyPending_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
         return out;
     }
     // Depth first, own object first; inactive objects only with includeInactive.
@@ -150,7 +155,8 @@ public:
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         visit(includeInactive, [&](const GameObject& g) {
-            for (auto* t : g.getComponents<T>()) out.push_back(t);
+            for (auto* t : g.getComponents<T>())
+                out.push_back(t);
             return true;
         });
         return out;
@@ -159,14 +165,16 @@ public:
     template <class T> T* getComponentInParent(bool includeInactive = false) const {
         for (const GameObject* g = this; g; g = g->parent_)
             if (includeInactive || g->activeInHierarchy_)
-                if (auto* t = g->getComponent<T>()) return t;
+                if (auto* t = g->getComponent<T>())
+                    return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponentsInParent(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const GameObject* g = this; g; g = g->parent_)
             if (includeInactive || g->activeInHierarchy_)
-                for (auto* t : g->getComponents<T>()) out.push_back(t);
+                for (auto* t : g->getComponents<T>())
+                    out.push_back(t);
         return out;
     }
 
@@ -185,10 +193,13 @@ public:
 
     // Walks this object and its descendants depth first while fn returns true.
     template <class F> bool visit(bool includeInactive, F&& fn) const {
-        if (!includeInactive && !activeInHierarchy_) return true;
-        if (!fn(*this)) return false;
+        if (!includeInactive && !activeInHierarchy_)
+            return true;
+        if (!fn(*this))
+            return false;
         for (auto* c : children_)
-            if (!c->visit(includeInactive, fn)) return false;
+            if (!c->visit(includeInactive, fn))
+                return false;
         return true;
     }
 
@@ -206,6 +217,7 @@ private:
     void setScene(Scene* s);
     void refreshActive();
 
+    std::string name_;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
@@ -220,7 +232,9 @@ private:
     std::size_t storeIndex_ = 0;
 };
 
-template <class T> T* Component::getComponent() const { return gameObject_->getComponent<T>(); }
+template <class T> T* Component::getComponent() const {
+    return gameObject_->getComponent<T>();
+}
 
 // Destruction. Destroy happens at the end of the frame (or after a delay of game time); DestroyImmediate
 // at once. Destroying a component removes only that component.
@@ -239,7 +253,8 @@ template <class T> T* Instantiate(const T& original, Transform* parent = nullptr
     GameObject* copy = Instantiate(original.gameObject(), parent);
     const auto& src = original.gameObject().components();
     for (std::size_t i = 0; i < src.size(); ++i)
-        if (src[i].get() == &original) return static_cast<T*>(copy->components()[i].get());
+        if (src[i].get() == &original)
+            return static_cast<T*>(copy->components()[i].get());
     return nullptr;
 }
 
@@ -257,7 +272,8 @@ void forEachLoadedRoot(const std::function<bool(GameObject&)>& fn);
 template <class T> std::vector<T*> tobbin::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     detail::forEachLoadedRoot([&](GameObject& root) {
-        for (auto* t : root.getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (auto* t : root.getComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
         return true;
     });
     return out;

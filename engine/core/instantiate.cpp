@@ -7,8 +7,8 @@ namespace tobbin {
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     const Transform& t = original.transform();
-    return Instantiate(original, parent ? t.localPosition() : t.position(), parent ? t.localRotation() : t.rotation(),
-                       parent);
+    return Instantiate(original, parent ? t.localPosition() : t.position(),
+                       parent ? t.localRotation() : t.rotation(), parent);
 }
 
 GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
@@ -18,8 +18,10 @@ GameObject* Instantiate(const GameObject& original, const glm::vec3& position, c
     copy->transform().setLocalPosition(position);
     copy->transform().setLocalRotation(rotation);
     // Placing the finished copy runs its hooks (when it is active) with every reference already remapped.
-    if (parent) copy->transform().setParent(parent, false);
-    else copy->moveToScene(Engine::current().scenes().activeScene());
+    if (parent)
+        copy->transform().setParent(parent, false);
+    else
+        copy->moveToScene(Engine::current().scenes().activeScene());
     return copy;
 }
 

@@ -11,16 +11,19 @@ void Lifecycle::activate(Component& c) {
         c.awoken_ = true;
         call(c, &Component::Awake, "Awake");
     }
-    if (c.destroyPending_ || !g.activeInHierarchy() || !c.enabled_ || c.enabledCalled_) return;
+    if (c.destroyPending_ || !g.activeInHierarchy() || !c.enabled_ || c.enabledCalled_)
+        return;
     c.enabledCalled_ = true;
     Engine& e = Engine::current();
     e.listComponent(c);
-    if (!c.started_) e.queueStart(c);
+    if (!c.started_)
+        e.queueStart(c);
     call(c, &Component::OnEnable, "OnEnable");
 }
 
 void Lifecycle::disable(Component& c) {
-    if (!c.enabledCalled_) return;
+    if (!c.enabledCalled_)
+        return;
     c.enabledCalled_ = false;
     Engine::current().unlistComponent(c);
     call(c, &Component::OnDisable, "OnDisable");
@@ -32,7 +35,8 @@ void Lifecycle::deactivate(Component& c) {
 }
 
 void Lifecycle::destroy(Component& c) {
-    if (c.awoken_) call(c, &Component::OnDestroy, "OnDestroy");
+    if (c.awoken_)
+        call(c, &Component::OnDestroy, "OnDestroy");
 }
 
 void Lifecycle::report(const Component& c, std::string_view what, std::string_view message) {

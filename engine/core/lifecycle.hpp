@@ -33,7 +33,6 @@ public:
         }
     }
 
-private:
     static void report(const Component& c, std::string_view what, std::string_view message);
 };
 

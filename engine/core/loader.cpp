@@ -26,7 +26,8 @@ std::string lineColumn(const std::string& text, std::size_t offset) {
 }
 
 const TypeInfo* componentType(const nlohmann::json& j) {
-    if (!j.is_string()) return nullptr;
+    if (!j.is_string())
+        return nullptr;
     const TypeInfo* t = TypeInfo::find(j.get<std::string>());
     return t && t->isA(Component::staticType()) ? t : nullptr;
 }
@@ -47,7 +48,8 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file) {
     } catch (const nlohmann::json::parse_error& e) {
         std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
         std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        if (auto p = what.find("parse error"); p != std::string::npos)
+            what = what.substr(p);
         log::errorf("{}:{}: {}", file.string(), lineColumn(text, at), what);
     }
     return std::nullopt;
@@ -57,7 +59,9 @@ void LoadContext::warn(const std::string& message) const {
     log::warnf("{}: {}: {}", file, where.empty() ? std::string("/") : where, message);
 }
 
-ObjectBuilder::ObjectBuilder(std::string fileName) { file = std::move(fileName); }
+ObjectBuilder::ObjectBuilder(std::string fileName) {
+    file = std::move(fileName);
+}
 
 GameObject* ObjectBuilder::build(const nlohmann::json& node, GameObject* parent) {
     std::string parentPath = parent ? parent->path() : std::string();
@@ -83,21 +87,29 @@ GameObject* ObjectBuilder::build(const nlohmann::json& node, GameObject* parent)
     } else {
         g = GameObject::createDetached("GameObject");
     }
-    if (auto n = node.find("name"); n != node.end() && n->is_string()) g->setName(n->get<std::string>());
-    if (parent) g->transform().setParent(&parent->transform(), false);
-    else roots_.push_back(g);
+    if (auto n = node.find("name"); n != node.end() && n->is_string())
+        g->setName(n->get<std::string>());
+    if (parent)
+        g->transform().setParent(&parent->transform(), false);
+    else
+        roots_.push_back(g);
     where = g->path();
-    if (auto id = node.find("id"); id != node.end() && id->is_string()) ids_[id->get<std::string>()] = Ref<Object>(g);
+    if (auto id = node.find("id"); id != node.end() && id->is_string())
+        ids_[id->get<std::string>()] = Ref<Object>(g);
     applyObjectProps(*g, node);
-    if (auto c = node.find("components"); c != node.end()) buildComponents(*g, *c, g->path());
+    if (auto c = node.find("components"); c != node.end())
+        buildComponents(*g, *c, g->path());
     if (auto ch = node.find("children"); ch != node.end()) {
-        if (!ch->is_array()) warn("children must be a list");
+        if (!ch->is_array())
+            warn("children must be a list");
         else
-            for (auto& child : *ch) build(child, g);
+            for (auto& child : *ch)
+                build(child, g);
     }
-    if (auto o = node.find("overrides"); o != node.end()) overrides_.push_back({Ref<GameObject>(g), &*o, g->path()});
-    static const char* known[] = {"template", "name",     "id",         "tag",      "layer",    "active",
-                                  "position", "rotation", "scale",      "components", "children", "overrides"};
+    if (auto o = node.find("overrides"); o != node.end())
+        overrides_.push_back({Ref<GameObject>(g), &*o, g->path()});
+    static const char* known[] = {"template", "name",     "id",    "tag",        "layer",    "active",
+                                  "position", "rotation", "scale", "components", "children", "overrides"};
     for (auto it = node.begin(); it != node.end(); ++it)
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
             std::end(known)) {
@@ -117,9 +129,12 @@ void ObjectBuilder::applyObjectProps(GameObject& g, const nlohmann::json& node) 
     if (auto v = node.find("layer"); v != node.end()) {
         if (v->is_string()) {
             int l = Engine::current().project().nameToLayer(v->get<std::string>());
-            if (l < 0) warn("unknown layer '" + v->get<std::string>() + "'");
-            else g.setLayer(l);
-        } else if (v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() < ProjectSettings::kLayerCount) {
+            if (l < 0)
+                warn("unknown layer '" + v->get<std::string>() + "'");
+            else
+                g.setLayer(l);
+        } else if (v->is_number_integer() && v->get<int>() >= 0 &&
+                   v->get<int>() < ProjectSettings::kLayerCount) {
             g.setLayer(v->get<int>());
         } else {
             warn("bad layer " + v->dump());
@@ -174,8 +189,10 @@ void ObjectBuilder::buildComponents(GameObject& g, const nlohmann::json& list, c
             continue;
         }
         Component* c = g.addComponent(*t);
-        if (auto id = cj.find("id"); id != cj.end() && id->is_string()) ids_[id->get<std::string>()] = Ref<Object>(c);
-        if (auto e = cj.find("enabled"); e != cj.end() && e->is_boolean()) c->setEnabled(e->get<bool>());
+        if (auto id = cj.find("id"); id != cj.end() && id->is_string())
+            ids_[id->get<std::string>()] = Ref<Object>(c);
+        if (auto e = cj.find("enabled"); e != cj.end() && e->is_boolean())
+            c->setEnabled(e->get<bool>());
         fields_.push_back({Ref<Component>(c), &cj, path + ":" + t->name});
     }
 }
@@ -183,13 +200,15 @@ void ObjectBuilder::buildComponents(GameObject& g, const nlohmann::json& list, c
 void ObjectBuilder::applyFields() {
     for (auto& p : fields_) {
         Component* c = p.component.get();
-        if (!c) continue;
+        if (!c)
+            continue;
         where = p.where;
         c->type().loadFields(*c, *p.fields, *this);
     }
     for (auto& o : overrides_) {
         GameObject* root = o.root.get();
-        if (!root) continue;
+        if (!root)
+            continue;
         where = o.where;
         if (!o.overrides->is_object()) {
             warn("overrides must map object paths to values");
@@ -234,7 +253,8 @@ void ObjectBuilder::applyOverride(GameObject& target, const nlohmann::json& o, c
             continue;
         }
         where = path + ":" + key;
-        if (auto e = it.value().find("enabled"); e != it.value().end() && e->is_boolean()) c->setEnabled(e->get<bool>());
+        if (auto e = it.value().find("enabled"); e != it.value().end() && e->is_boolean())
+            c->setEnabled(e->get<bool>());
         c->type().loadFields(*c, it.value(), *this);
     }
 }
@@ -246,8 +266,10 @@ GameObject* ObjectBuilder::findPath(std::string_view path) const {
     std::string_view head = rel.substr(0, slash);
     for (GameObject* r : roots_)
         if (r->name() == head) {
-            if (slash == std::string_view::npos) return r;
-            if (Transform* t = r->transform().find(rel.substr(slash + 1))) return &t->gameObject();
+            if (slash == std::string_view::npos)
+                return r;
+            if (Transform* t = r->transform().find(rel.substr(slash + 1)))
+                return &t->gameObject();
         }
     return absolute ? GameObject::find(path) : nullptr;
 }
@@ -258,12 +280,14 @@ Object* ObjectBuilder::pickComponent(GameObject& g, const nlohmann::json& j,
         const TypeInfo* t = componentType(*c);
         if (t)
             for (auto& comp : g.components())
-                if (comp->type().isA(*t)) return comp.get();
+                if (comp->type().isA(*t))
+                    return comp.get();
         warn("no component " + c->dump() + " on " + g.path());
         return nullptr;
     }
     Object* o = pick(g);
-    if (!o) warn("the object " + g.path() + " has no component of the expected kind");
+    if (!o)
+        warn("the object " + g.path() + " has no component of the expected kind");
     return o;
 }
 
@@ -273,18 +297,22 @@ Object* ObjectBuilder::resolve(const nlohmann::json& j, const std::function<Obje
             Object* wanted = pick(c->gameObject());
             return dynamic_cast<GameObject*>(wanted) ? wanted : c;
         }
-        if (auto* g = dynamic_cast<GameObject*>(target)) return pickComponent(*g, spec, pick);
+        if (auto* g = dynamic_cast<GameObject*>(target))
+            return pickComponent(*g, spec, pick);
         return target;
     };
-    if (j.is_string()) return resolve(nlohmann::json{{"ref", j}}, pick);
+    if (j.is_string())
+        return resolve(nlohmann::json{{"ref", j}}, pick);
     if (!j.is_object()) {
         warn("a reference must be a string or an object, not " + j.dump());
         return nullptr;
     }
     if (auto r = j.find("ref"); r != j.end() && r->is_string()) {
         const std::string key = r->get<std::string>();
-        if (auto it = ids_.find(key); it != ids_.end() && it->second) return fromObject(it->second.get(), j);
-        if (GameObject* g = findPath(key)) return fromObject(g, j);
+        if (auto it = ids_.find(key); it != ids_.end() && it->second)
+            return fromObject(it->second.get(), j);
+        if (GameObject* g = findPath(key))
+            return fromObject(g, j);
         warn("missing object '" + key + "'");
         return nullptr;
     }
@@ -298,7 +326,8 @@ Object* ObjectBuilder::resolve(const nlohmann::json& j, const std::function<Obje
     }
     if (auto a = j.find("asset"); a != j.end() && a->is_string()) {
         DataAsset* asset = Engine::current().resources().load(a->get<std::string>());
-        if (!asset) warn("missing data asset '" + a->get<std::string>() + "'");
+        if (!asset)
+            warn("missing data asset '" + a->get<std::string>() + "'");
         return asset;
     }
     warn("cannot read the reference " + j.dump());
@@ -316,7 +345,8 @@ void loadDataAssetFields(DataAsset& asset, const nlohmann::json& j, const std::s
 // ---- Copies -------------------------------------------------------------------------------------------
 
 namespace {
-GameObject* copyNode(const GameObject& src, GameObject* parent, RemapContext& map, std::vector<Component*>& comps) {
+GameObject* copyNode(const GameObject& src, GameObject* parent, RemapContext& map,
+                     std::vector<Component*>& comps) {
     GameObject* g = GameObject::createDetached(src.name());
     map.map[&src] = g;
     g->setTag(src.tag());
@@ -327,17 +357,21 @@ GameObject* copyNode(const GameObject& src, GameObject* parent, RemapContext& ma
     t.setLocalPosition(st.localPosition());
     t.setLocalRotation(st.localRotation());
     t.setLocalScale(st.localScale());
-    if (parent) t.setParent(&parent->transform(), false);
+    if (parent)
+        t.setParent(&parent->transform(), false);
     for (auto& c : src.components()) {
-        if (c->destroyPending() || !c->type().create) continue;
+        if (c->destroyPending() || !c->type().create)
+            continue;
         Component* copy = g->addComponent(c->type());
-        if (!copy) continue;
+        if (!copy)
+            continue;
         c->type().copyFields(*copy, *c);
         copy->setEnabled(c->enabled());
         map.map[c.get()] = copy;
         comps.push_back(copy);
     }
-    for (auto* child : src.children()) copyNode(*child, g, map, comps);
+    for (auto* child : src.children())
+        copyNode(*child, g, map, comps);
     return g;
 }
 } // namespace
@@ -346,7 +380,8 @@ GameObject* cloneTree(const GameObject& source) {
     RemapContext map;
     std::vector<Component*> comps;
     GameObject* root = copyNode(source, nullptr, map, comps);
-    for (Component* c : comps) c->type().remapFields(*c, map);
+    for (Component* c : comps)
+        c->type().remapFields(*c, map);
     return root;
 }
 

@@ -58,7 +58,8 @@ private:
     void applyObjectProps(GameObject& g, const nlohmann::json& node);
     void applyOverride(GameObject& target, const nlohmann::json& o, const std::string& where);
     GameObject* findPath(std::string_view path) const;
-    Object* pickComponent(GameObject& g, const nlohmann::json& j, const std::function<Object*(GameObject&)>& pick);
+    Object* pickComponent(GameObject& g, const nlohmann::json& j,
+                          const std::function<Object*(GameObject&)>& pick);
 
     std::vector<GameObject*> roots_;
     std::map<std::string, Ref<Object>, std::less<>> ids_;

@@ -59,7 +59,8 @@ void warnOnce(std::string_view key, std::string_view text) {
     auto& s = state();
     {
         std::lock_guard lock(s.mutex);
-        if (!s.warned.insert(std::string(key)).second) return;
+        if (!s.warned.insert(std::string(key)).second)
+            return;
     }
     warn(text);
 }
@@ -96,7 +97,9 @@ std::vector<Line> Capture::lines() const {
     return lines_;
 }
 
-bool Capture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool Capture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 int Capture::count(std::string_view fragment) const {
     std::lock_guard l(mutex_);

@@ -43,15 +43,24 @@ Object::~Object() {
     auto& t = table();
     auto& s = t.slots[slot_];
     s.object = nullptr;
-    if (++s.generation == 0) s.generation = 1; // 0 marks an unset handle
+    if (++s.generation == 0)
+        s.generation = 1; // 0 marks an unset handle
     t.free.push_back(slot_);
 }
 
-std::string Object::toString() const { return name() + " (" + type().name + ")"; }
+const std::string& Object::name() const {
+    static const std::string none;
+    return none;
+}
+
+std::string Object::toString() const {
+    return name() + " (" + type().name + ")";
+}
 
 Object* detail::resolveSlot(std::uint32_t slot, std::uint32_t generation) {
     auto& t = table();
-    if (slot >= t.slots.size()) return nullptr;
+    if (slot >= t.slots.size())
+        return nullptr;
     const Slot& s = t.slots[slot];
     return s.generation == generation ? s.object : nullptr;
 }

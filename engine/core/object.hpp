@@ -22,17 +22,14 @@ public:
     Object& operator=(const Object&) = delete;
 
     int instanceId() const { return instanceId_; }
-    virtual const std::string& name() const { return name_; }
-    virtual void setName(std::string n) { name_ = std::move(n); }
+    virtual const std::string& name() const;
+    virtual void setName(std::string) {}
     virtual const TypeInfo& type() const = 0;
     // Text form used in logs: "name (TypeName)".
     virtual std::string toString() const;
 
     std::uint32_t slot() const { return slot_; }
     std::uint32_t generation() const { return generation_; }
-
-protected:
-    std::string name_;
 
 private:
     int instanceId_;
@@ -59,7 +56,8 @@ public:
 
     // The live target, or nullptr once it has been destroyed.
     T* get() const {
-        if (gen_ == 0) return nullptr;
+        if (gen_ == 0)
+            return nullptr;
         return static_cast<T*>(detail::resolveSlot(slot_, gen_));
     }
     T* operator->() const { return get(); }
@@ -80,6 +78,8 @@ private:
     std::uint32_t gen_ = 0;
 };
 
-template <class T, class U> Ref<T> refCast(const Ref<U>& r) { return Ref<T>(dynamic_cast<T*>(r.get())); }
+template <class T, class U> Ref<T> refCast(const Ref<U>& r) {
+    return Ref<T>(dynamic_cast<T*>(r.get()));
+}
 
 } // namespace tobbin

@@ -61,8 +61,10 @@ void ProjectSettings::loadJson(const nlohmann::json& j, const std::string& file)
     if (auto it = j.find("sortingLayers"); it != j.end() && it->is_array()) {
         sortingLayers_.clear();
         for (auto& s : *it)
-            if (s.is_string()) sortingLayers_.push_back(s.get<std::string>());
-        if (sortingLayerIndex("Default") < 0) sortingLayers_.insert(sortingLayers_.begin(), "Default");
+            if (s.is_string())
+                sortingLayers_.push_back(s.get<std::string>());
+        if (sortingLayerIndex("Default") < 0)
+            sortingLayers_.insert(sortingLayers_.begin(), "Default");
     }
     if (auto it = j.find("tags"); it != j.end() && it->is_array())
         for (auto& s : *it)
@@ -71,7 +73,8 @@ void ProjectSettings::loadJson(const nlohmann::json& j, const std::string& file)
     if (auto it = j.find("scenes"); it != j.end() && it->is_array()) {
         scenes_.clear();
         for (auto& s : *it) {
-            if (!s.is_string()) continue;
+            if (!s.is_string())
+                continue;
             std::string path = s.get<std::string>();
             std::string name = std::filesystem::path(path).stem().string();
             scenes_.push_back({name, path});
@@ -79,32 +82,38 @@ void ProjectSettings::loadJson(const nlohmann::json& j, const std::string& file)
     }
     if (auto it = j.find("fixedStep"); it != j.end() && it->is_number()) {
         float f = it->get<float>();
-        if (f > 0) fixedStep_ = f;
-        else log::warnf("{}: fixedStep must be positive", file);
+        if (f > 0)
+            fixedStep_ = f;
+        else
+            log::warnf("{}: fixedStep must be positive", file);
     }
 }
 
 const std::string& ProjectSettings::layerName(int layer) const {
     static const std::string none;
-    if (layer < 0 || layer >= kLayerCount) return none;
+    if (layer < 0 || layer >= kLayerCount)
+        return none;
     return layers_[static_cast<std::size_t>(layer)];
 }
 
 int ProjectSettings::nameToLayer(std::string_view name) const {
     for (int i = 0; i < kLayerCount; ++i)
-        if (!layers_[static_cast<std::size_t>(i)].empty() && layers_[static_cast<std::size_t>(i)] == name) return i;
+        if (!layers_[static_cast<std::size_t>(i)].empty() && layers_[static_cast<std::size_t>(i)] == name)
+            return i;
     return -1;
 }
 
 std::uint32_t ProjectSettings::layerMask(std::initializer_list<std::string_view> names) const {
     std::uint32_t mask = 0;
     for (auto n : names)
-        if (int l = nameToLayer(n); l >= 0) mask |= 1u << l;
+        if (int l = nameToLayer(n); l >= 0)
+            mask |= 1u << l;
     return mask;
 }
 
 bool ProjectSettings::layersCollide(int a, int b) const {
-    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount)
+        return false;
     return (collide_[static_cast<std::size_t>(a)] >> b) & 1u;
 }
 
@@ -118,18 +127,21 @@ void ProjectSettings::setLayersCollide(int a, int b, bool collide) {
 }
 
 void ProjectSettings::setLayerName(int layer, std::string name) {
-    if (layer >= 0 && layer < kLayerCount) layers_[static_cast<std::size_t>(layer)] = std::move(name);
+    if (layer >= 0 && layer < kLayerCount)
+        layers_[static_cast<std::size_t>(layer)] = std::move(name);
 }
 
 int ProjectSettings::sortingLayerIndex(std::string_view name) const {
     for (std::size_t i = 0; i < sortingLayers_.size(); ++i)
-        if (sortingLayers_[i] == name) return static_cast<int>(i);
+        if (sortingLayers_[i] == name)
+            return static_cast<int>(i);
     return -1;
 }
 
 const ProjectSettings::SceneEntry* ProjectSettings::sceneByName(std::string_view name) const {
     for (auto& s : scenes_)
-        if (s.name == name || s.path == name) return &s;
+        if (s.name == name || s.path == name)
+            return &s;
     return nullptr;
 }
 

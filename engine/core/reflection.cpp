@@ -14,9 +14,12 @@ std::map<std::string, TypeInfo*, std::less<>>& registry() {
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 } // namespace
@@ -25,7 +28,8 @@ TOBBIN_REGISTER(DataAsset) {}
 
 void TypeInfo::add(TypeInfo& t) {
     auto [it, inserted] = registry().emplace(t.name, &t);
-    if (!inserted && it->second != &t) log::errorf("Two component types are registered as '{}'", t.name);
+    if (!inserted && it->second != &t)
+        log::errorf("Two component types are registered as '{}'", t.name);
 }
 
 const TypeInfo* TypeInfo::find(std::string_view name) {
@@ -35,33 +39,38 @@ const TypeInfo* TypeInfo::find(std::string_view name) {
 
 std::vector<const TypeInfo*> TypeInfo::all() {
     std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : registry()) out.push_back(t);
+    for (auto& [n, t] : registry())
+        out.push_back(t);
     return out;
 }
 
 bool TypeInfo::isA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
-        if (t == &other) return true;
+        if (t == &other)
+            return true;
     return false;
 }
 
 const FieldBase* TypeInfo::findField(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (auto& f : t->fields)
-            if (f->name == n) return f.get();
+            if (f->name == n)
+                return f.get();
     return nullptr;
 }
 
 const OpInfo* TypeInfo::findOp(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (auto& o : t->ops)
-            if (o.name == n) return &o;
+            if (o.name == n)
+                return &o;
     return nullptr;
 }
 
 std::vector<const TypeInfo*> TypeInfo::chain() const {
     std::vector<const TypeInfo*> out;
-    for (const TypeInfo* t = this; t; t = t->base) out.push_back(t);
+    for (const TypeInfo* t = this; t; t = t->base)
+        out.push_back(t);
     std::reverse(out.begin(), out.end());
     return out;
 }
@@ -84,7 +93,8 @@ void TypeInfo::loadFields(Object& obj, const nlohmann::json& j, LoadContext& ctx
     const std::string outer = ctx.where;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "type" || key == "id" || key == "enabled") continue;
+        if (key == "type" || key == "id" || key == "enabled")
+            continue;
         bool found = false;
         for (const TypeInfo* t = this; t && !found; t = t->base)
             for (auto& f : t->fields)
@@ -106,19 +116,22 @@ nlohmann::json TypeInfo::saveFields(const Object& obj) const {
     nlohmann::json out = nlohmann::json::object();
     Object& o = const_cast<Object&>(obj);
     for (const TypeInfo* t : chain())
-        for (auto& f : t->fields) out[f->name] = f->save(t->cast(&o));
+        for (auto& f : t->fields)
+            out[f->name] = f->save(t->cast(&o));
     return out;
 }
 
 void TypeInfo::copyFields(Object& dst, const Object& src) const {
     Object& s = const_cast<Object&>(src);
     for (const TypeInfo* t = this; t; t = t->base)
-        for (auto& f : t->fields) f->copy(t->cast(&dst), t->cast(&s));
+        for (auto& f : t->fields)
+            f->copy(t->cast(&dst), t->cast(&s));
 }
 
 void TypeInfo::remapFields(Object& obj, const RemapContext& ctx) const {
     for (const TypeInfo* t = this; t; t = t->base)
-        for (auto& f : t->fields) f->remap(t->cast(&obj), ctx);
+        for (auto& f : t->fields)
+            f->remap(t->cast(&obj), ctx);
 }
 
 bool invokeOp(Object& target, std::string_view op, const Value& arg) {
@@ -133,11 +146,13 @@ bool invokeOp(Object& target, std::string_view op, const Value& arg) {
 void invokeCalls(const CallList& calls) {
     for (const Call& c : calls) {
         Object* target = c.target.get();
-        if (!target) continue;
+        if (!target)
+            continue;
         if (auto* g = dynamic_cast<GameObject*>(target)) {
             // An operation of the object itself (SetActive), otherwise every component that has it.
             if (!invokeOp(*g, c.op, c.arg))
-                for (std::size_t i = 0; i < g->components().size(); ++i) invokeOp(*g->components()[i], c.op, c.arg);
+                for (std::size_t i = 0; i < g->components().size(); ++i)
+                    invokeOp(*g->components()[i], c.op, c.arg);
         } else if (!invokeOp(*target, c.op, c.arg)) {
             log::warnOnce(target->type().name + "." + c.op,
                           "No operation '" + c.op + "' on " + target->type().name + " for a call list");
@@ -165,8 +180,10 @@ void Codec<Color>::load(Color& v, const nlohmann::json& j, LoadContext& ctx) {
             bool ok = true;
             for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
                 int hi = hexDigit(s[1 + i * 2]), lo = hexDigit(s[2 + i * 2]);
-                if (hi < 0 || lo < 0) ok = false;
-                else c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                if (hi < 0 || lo < 0)
+                    ok = false;
+                else
+                    c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
             }
             if (ok) {
                 v = {c[0], c[1], c[2], c[3]};
@@ -178,25 +195,34 @@ void Codec<Color>::load(Color& v, const nlohmann::json& j, LoadContext& ctx) {
 }
 
 void Codec<Value>::load(Value& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_null()) v = std::monostate{};
-    else if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer()) v = j.get<int>();
-    else if (j.is_number()) v = j.get<float>();
-    else if (j.is_string()) v = j.get<std::string>();
+    if (j.is_null())
+        v = std::monostate{};
+    else if (j.is_boolean())
+        v = j.get<bool>();
+    else if (j.is_number_integer())
+        v = j.get<int>();
+    else if (j.is_number())
+        v = j.get<float>();
+    else if (j.is_string())
+        v = j.get<std::string>();
     else if (j.is_object()) {
         Ref<Object> r;
         Codec<Ref<Object>>::load(r, j, ctx);
         v = r;
-    } else ctx.warn("cannot read the value " + j.dump());
+    } else
+        ctx.warn("cannot read the value " + j.dump());
 }
 
 nlohmann::json Codec<Value>::save(const Value& v) {
     return std::visit(
         [](auto&& x) -> nlohmann::json {
             using X = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<X, std::monostate>) return nullptr;
-            else if constexpr (std::is_same_v<X, Ref<Object>>) return detail::describeRef(x.get());
-            else return x;
+            if constexpr (std::is_same_v<X, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<X, Ref<Object>>)
+                return detail::describeRef(x.get());
+            else
+                return x;
         },
         v);
 }
@@ -206,20 +232,28 @@ void Codec<Call>::load(Call& v, const nlohmann::json& j, LoadContext& ctx) {
         ctx.warn("a call must be an object {\"target\", \"op\", \"arg\"}");
         return;
     }
-    if (auto t = j.find("target"); t != j.end()) Codec<Ref<Object>>::load(v.target, *t, ctx);
-    if (auto o = j.find("op"); o != j.end() && o->is_string()) v.op = o->get<std::string>();
-    else ctx.warn("a call needs an \"op\"");
-    if (auto a = j.find("arg"); a != j.end()) Codec<Value>::load(v.arg, *a, ctx);
+    if (auto t = j.find("target"); t != j.end())
+        Codec<Ref<Object>>::load(v.target, *t, ctx);
+    if (auto o = j.find("op"); o != j.end() && o->is_string())
+        v.op = o->get<std::string>();
+    else
+        ctx.warn("a call needs an \"op\"");
+    if (auto a = j.find("arg"); a != j.end())
+        Codec<Value>::load(v.arg, *a, ctx);
 }
 
 nlohmann::json Codec<Call>::save(const Call& v) {
-    return {{"target", detail::describeRef(v.target.get())}, {"op", v.op}, {"arg", Codec<Value>::save(v.arg)}};
+    return {
+        {"target", detail::describeRef(v.target.get())}, {"op", v.op}, {"arg", Codec<Value>::save(v.arg)}};
 }
 
 nlohmann::json detail::describeRef(const Object* o) {
-    if (!o) return nullptr;
-    if (auto* g = dynamic_cast<const GameObject*>(o)) return g->path();
-    if (auto* c = dynamic_cast<const Component*>(o)) return c->gameObject().path() + ":" + c->type().name;
+    if (!o)
+        return nullptr;
+    if (auto* g = dynamic_cast<const GameObject*>(o))
+        return g->path();
+    if (auto* c = dynamic_cast<const Component*>(o))
+        return c->gameObject().path() + ":" + c->type().name;
     return o->toString();
 }
 

@@ -102,22 +102,17 @@ public:
 namespace detail {
 template <class Arg> Arg valueAs(const Value& v);
 template <class F> struct OpTraits;
-template <class C> struct OpTraits<void (C::*)()> {
-    using Arg = void;
-};
-template <class C, class A> struct OpTraits<void (C::*)(A)> {
-    using Arg = std::decay_t<A>;
-};
-template <class C> struct OpTraits<void (C::*)() const> {
-    using Arg = void;
-};
+template <class C> struct OpTraits<void (C::*)()> { using Arg = void; };
+template <class C, class A> struct OpTraits<void (C::*)(A)> { using Arg = std::decay_t<A>; };
+template <class C> struct OpTraits<void (C::*)() const> { using Arg = void; };
 } // namespace detail
 
 template <class C> class ClassBuilder {
 public:
     explicit ClassBuilder(TypeInfo& t) : info_(t) {}
     template <class T, class Base> ClassBuilder& field(std::string name, T Base::*member) {
-        info_.fields.push_back(std::make_unique<MemberField<C, T>>(std::move(name), static_cast<T C::*>(member)));
+        info_.fields.push_back(
+            std::make_unique<MemberField<C, T>>(std::move(name), static_cast<T C::*>(member)));
         return *this;
     }
     template <class F> ClassBuilder& op(std::string name, F fn) {
@@ -146,19 +141,22 @@ template <class C> struct TypeBuilder : ClassBuilder<C> {
     static TypeInfo& build(const char* name, void (*describe)(TypeBuilder<C>&)) {
         auto* t = new TypeInfo; // lives for the process
         t->name = name;
-        if constexpr (!std::is_same_v<C, typename C::Super>) t->base = &C::Super::staticType();
+        if constexpr (!std::is_same_v<C, typename C::Super>)
+            t->base = &C::Super::staticType();
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
             t->create = []() -> Object* { return new C(); };
         t->cast = [](Object* o) -> void* { return static_cast<C*>(o); };
         if constexpr (std::is_base_of_v<Component, C>) {
-            if constexpr (!std::is_same_v<decltype(&C::Update), void (Component::*)()>) t->hooks |= HookUpdate;
+            if constexpr (!std::is_same_v<decltype(&C::Update), void (Component::*)()>)
+                t->hooks |= HookUpdate;
             if constexpr (!std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>)
                 t->hooks |= HookLateUpdate;
             if constexpr (!std::is_same_v<decltype(&C::FixedUpdate), void (Component::*)()>)
                 t->hooks |= HookFixedUpdate;
         }
         TypeBuilder<C> b(*t);
-        if (describe) describe(b);
+        if (describe)
+            describe(b);
         TypeInfo::add(*t);
         return *t;
     }
@@ -166,13 +164,14 @@ template <class C> struct TypeBuilder : ClassBuilder<C> {
 
 // Defines the reflection entry of Class; the block that follows describes its fields and operations
 // through `t`.
-#define TOBBIN_REGISTER(Class)                                                                                 \
-    static void tobbinDescribe_##Class(::tobbin::TypeBuilder<Class>& t);                                      \
-    const ::tobbin::TypeInfo& Class::staticType() {                                                            \
-        static ::tobbin::TypeInfo& info = ::tobbin::TypeBuilder<Class>::build(#Class, &tobbinDescribe_##Class); \
-        return info;                                                                                           \
-    }                                                                                                          \
-    [[maybe_unused]] static const ::tobbin::TypeInfo& tobbinRegistered_##Class = Class::staticType();         \
+#define TOBBIN_REGISTER(Class)                                                                               \
+    static void tobbinDescribe_##Class(::tobbin::TypeBuilder<Class>& t);                                     \
+    const ::tobbin::TypeInfo& Class::staticType() {                                                          \
+        static ::tobbin::TypeInfo& info =                                                                    \
+            ::tobbin::TypeBuilder<Class>::build(#Class, &tobbinDescribe_##Class);                            \
+        return info;                                                                                         \
+    }                                                                                                        \
+    [[maybe_unused]] static const ::tobbin::TypeInfo& tobbinRegistered_##Class = Class::staticType();        \
     static void tobbinDescribe_##Class([[maybe_unused]] ::tobbin::TypeBuilder<Class>& t)
 
 // Runs each call in order: the operation named `op` on the target component, or on every component of a
@@ -184,14 +183,20 @@ bool invokeOp(Object& target, std::string_view op, const Value& arg);
 namespace detail {
 template <class Arg> Arg valueAs(const Value& v) {
     if constexpr (std::is_same_v<Arg, bool>) {
-        if (auto* b = std::get_if<bool>(&v)) return *b;
-        if (auto* i = std::get_if<int>(&v)) return *i != 0;
-        if (auto* f = std::get_if<float>(&v)) return *f != 0.0f;
+        if (auto* b = std::get_if<bool>(&v))
+            return *b;
+        if (auto* i = std::get_if<int>(&v))
+            return *i != 0;
+        if (auto* f = std::get_if<float>(&v))
+            return *f != 0.0f;
         return false;
     } else if constexpr (std::is_enum_v<Arg> || std::is_integral_v<Arg>) {
-        if (auto* i = std::get_if<int>(&v)) return static_cast<Arg>(*i);
-        if (auto* f = std::get_if<float>(&v)) return static_cast<Arg>(static_cast<int>(*f));
-        if (auto* b = std::get_if<bool>(&v)) return static_cast<Arg>(*b ? 1 : 0);
+        if (auto* i = std::get_if<int>(&v))
+            return static_cast<Arg>(*i);
+        if (auto* f = std::get_if<float>(&v))
+            return static_cast<Arg>(static_cast<int>(*f));
+        if (auto* b = std::get_if<bool>(&v))
+            return static_cast<Arg>(*b ? 1 : 0);
         if constexpr (std::is_enum_v<Arg>)
             if (auto* s = std::get_if<std::string>(&v)) {
                 Arg e{};
@@ -200,17 +205,21 @@ template <class Arg> Arg valueAs(const Value& v) {
             }
         return Arg{};
     } else if constexpr (std::is_floating_point_v<Arg>) {
-        if (auto* f = std::get_if<float>(&v)) return static_cast<Arg>(*f);
-        if (auto* i = std::get_if<int>(&v)) return static_cast<Arg>(*i);
+        if (auto* f = std::get_if<float>(&v))
+            return static_cast<Arg>(*f);
+        if (auto* i = std::get_if<int>(&v))
+            return static_cast<Arg>(*i);
         return Arg{};
     } else if constexpr (std::is_same_v<Arg, std::string>) {
-        if (auto* s = std::get_if<std::string>(&v)) return *s;
+        if (auto* s = std::get_if<std::string>(&v))
+            return *s;
         return {};
     } else if constexpr (std::is_same_v<Arg, Value>) {
         return v;
     } else if constexpr (std::is_pointer_v<Arg>) {
         using T = std::remove_pointer_t<Arg>;
-        if (auto* r = std::get_if<Ref<Object>>(&v)) return dynamic_cast<T*>(r->get());
+        if (auto* r = std::get_if<Ref<Object>>(&v))
+            return dynamic_cast<T*>(r->get());
         return nullptr;
     } else {
         static_assert(sizeof(Arg) == 0, "unsupported operation argument type");

@@ -14,14 +14,20 @@ namespace tobbin {
 namespace fs = std::filesystem;
 
 Resources::Resources(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
-Resources::~Resources() { clear(); }
+Resources::~Resources() {
+    clear();
+}
 
-fs::path Resources::fullPath(std::string_view relative) const { return dataDir_ / fs::path(relative); }
+fs::path Resources::fullPath(std::string_view relative) const {
+    return dataDir_ / fs::path(relative);
+}
 
 DataAsset* Resources::loadFile(const fs::path& file, const std::string& key) {
-    if (auto it = assets_.find(key); it != assets_.end()) return it->second.get();
+    if (auto it = assets_.find(key); it != assets_.end())
+        return it->second.get();
     auto j = readJsonFile(file);
-    if (!j) return nullptr;
+    if (!j)
+        return nullptr;
     if (!j->is_object() || !(*j)["type"].is_string()) {
         log::errorf("{}: a data asset needs a \"type\"", file.string());
         return nullptr;
@@ -42,9 +48,11 @@ DataAsset* Resources::loadFile(const fs::path& file, const std::string& key) {
 
 DataAsset* Resources::load(std::string_view path) {
     std::string key(path);
-    if (auto it = assets_.find(key); it != assets_.end()) return it->second.get();
+    if (auto it = assets_.find(key); it != assets_.end())
+        return it->second.get();
     fs::path file = dataDir_ / "resources" / (key + ".json");
-    if (!fs::exists(file)) return nullptr;
+    if (!fs::exists(file))
+        return nullptr;
     return loadFile(file, key);
 }
 
@@ -52,20 +60,24 @@ std::vector<DataAsset*> Resources::loadAll(std::string_view folder, const TypeIn
     std::vector<DataAsset*> out;
     fs::path dir = dataDir_ / "resources" / fs::path(folder);
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return out;
+    if (!fs::is_directory(dir, ec))
+        return out;
     std::vector<fs::path> files;
     for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        if (e.is_regular_file() && e.path().extension() == ".json")
+            files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
         std::string key = (fs::path(folder) / f.stem()).generic_string();
-        if (DataAsset* a = loadFile(f, key); a && a->type().isA(type)) out.push_back(a);
+        if (DataAsset* a = loadFile(f, key); a && a->type().isA(type))
+            out.push_back(a);
     }
     return out;
 }
 
 DataAsset* Resources::create(const TypeInfo& type) {
-    if (!type.create || !type.isA(DataAsset::staticType())) return nullptr;
+    if (!type.create || !type.isA(DataAsset::staticType()))
+        return nullptr;
     created_.emplace_back(static_cast<DataAsset*>(type.create()));
     created_.back()->setName(type.name);
     return created_.back().get();
@@ -84,7 +96,8 @@ std::optional<std::string> Resources::loadText(std::string_view name) const {
     for (const char* ext : {"", ".txt", ".xml", ".json"}) {
         fs::path file = dataDir_ / "resources" / (std::string(name) + ext);
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) continue;
+        if (!fs::is_regular_file(file, ec))
+            continue;
         std::ifstream in(file, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
@@ -95,7 +108,8 @@ std::optional<std::string> Resources::loadText(std::string_view name) const {
 
 GameObject* Resources::prototype(std::string_view templatePath) {
     std::string key(templatePath);
-    if (auto it = prototypes_.find(key); it != prototypes_.end()) return it->second.get();
+    if (auto it = prototypes_.find(key); it != prototypes_.end())
+        return it->second.get();
     prototypes_[key] = {}; // a template that (indirectly) contains itself reads as missing
     fs::path file = dataDir_ / "templates" / (key + ".json");
     std::error_code ec;
@@ -104,10 +118,12 @@ GameObject* Resources::prototype(std::string_view templatePath) {
         return nullptr;
     }
     auto j = readJsonFile(file);
-    if (!j) return nullptr;
+    if (!j)
+        return nullptr;
     ObjectBuilder builder(file.string());
     GameObject* root = builder.build(*j, nullptr);
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     builder.applyFields();
     prototypes_[key] = Ref<GameObject>(root);
     return root;
@@ -116,7 +132,8 @@ GameObject* Resources::prototype(std::string_view templatePath) {
 std::shared_ptr<void> Resources::cached(const std::type_info& type, const std::string& path,
                                         const std::function<std::shared_ptr<void>()>& load) {
     auto key = std::make_pair(std::type_index(type), path);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second;
     auto value = load();
     cache_[key] = value;
     return value;
@@ -131,7 +148,8 @@ void Resources::clear() {
 
 std::shared_ptr<void> detail::cachedAsset(const std::type_info& type, const std::string& path,
                                           const std::function<std::shared_ptr<void>()>& load) {
-    if (!Engine::exists()) return load();
+    if (!Engine::exists())
+        return load();
     return Engine::current().resources().cached(type, path, load);
 }
 

@@ -36,7 +36,8 @@ public:
     template <class T> std::vector<T*> loadAll(std::string_view folder) {
         std::vector<T*> out;
         for (DataAsset* a : loadAll(folder, T::staticType()))
-            if (auto* t = dynamic_cast<T*>(a)) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(a))
+                out.push_back(t);
         return out;
     }
     template <class T> std::vector<T*> loadAll() { return loadAll<T>(T::staticType().name); }

@@ -23,11 +23,14 @@ std::string describeError(const std::exception_ptr& e) {
 }
 } // namespace
 
-detail::RoutineRecord* detail::currentRecord() { return g_current; }
+detail::RoutineRecord* detail::currentRecord() {
+    return g_current;
+}
 
 void detail::suspendOn(std::coroutine_handle<> h, WaitKind kind, double until, std::function<bool()> cond) {
     RoutineRecord* r = g_current;
-    if (!r) return; // awaited outside a started routine: it never resumes
+    if (!r)
+        return; // awaited outside a started routine: it never resumes
     r->leaf = h;
     r->wait = kind;
     r->until = until;
@@ -41,15 +44,19 @@ void WaitSeconds::await_suspend(std::coroutine_handle<> h) const {
     detail::suspendOn(h, WaitKind::Seconds, now + seconds);
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-    if (auto c = h.promise().continuation) return c;
-    if (g_current) g_current->finished = true;
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    if (auto c = h.promise().continuation)
+        return c;
+    if (g_current)
+        g_current->finished = true;
     return std::noop_coroutine();
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
-        if (h_) h_.destroy();
+        if (h_)
+            h_.destroy();
         h_ = o.h_;
         o.h_ = {};
     }
@@ -57,7 +64,8 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 }
 
 Routine::~Routine() {
-    if (h_) h_.destroy();
+    if (h_)
+        h_.destroy();
 }
 
 std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> parent) noexcept {
@@ -66,19 +74,24 @@ std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> parent) n
 }
 
 void Routine::await_resume() {
-    if (h_ && h_.promise().error) std::rethrow_exception(h_.promise().error);
+    if (h_ && h_.promise().error)
+        std::rethrow_exception(h_.promise().error);
 }
 
-RoutineScheduler::RoutineScheduler() { g_scheduler = this; }
+RoutineScheduler::RoutineScheduler() {
+    g_scheduler = this;
+}
 
 RoutineScheduler::~RoutineScheduler() {
     stopAll();
     compact();
-    if (g_scheduler == this) g_scheduler = nullptr;
+    if (g_scheduler == this)
+        g_scheduler = nullptr;
 }
 
 RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
-    if (!routine.valid()) return {};
+    if (!routine.valid())
+        return {};
     auto rec = std::make_unique<detail::RoutineRecord>();
     rec->id = nextId_++;
     rec->owner = owner;
@@ -86,7 +99,8 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
     rec->leaf = rec->top;
     detail::RoutineRecord& r = *rec;
     records_.push_back(std::move(rec));
-    if (owner) ++owner->routineCount_;
+    if (owner)
+        ++owner->routineCount_;
     RoutineHandle handle{r.id};
     resume(r);
     return handle;
@@ -107,7 +121,8 @@ void RoutineScheduler::resume(detail::RoutineRecord& r) {
         }
         r.finished = true;
     }
-    if (r.finished || r.stopRequested) finish(r);
+    if (r.finished || r.stopRequested)
+        finish(r);
 }
 
 void RoutineScheduler::finish(detail::RoutineRecord& r) {
@@ -136,31 +151,36 @@ void RoutineScheduler::stop(RoutineHandle h) {
 }
 
 void RoutineScheduler::stopAllOf(const Component* owner) {
-    if (!owner || owner->routineCount_ == 0) return;
+    if (!owner || owner->routineCount_ == 0)
+        return;
     for (auto& r : records_)
-        if (r->owner == owner && !r->finished) finish(*r);
+        if (r->owner == owner && !r->finished)
+            finish(*r);
 }
 
 bool RoutineScheduler::isRunning(RoutineHandle h) const {
     for (auto& r : records_)
-        if (r->id == h.id) return !r->finished && !r->stopRequested;
+        if (r->id == h.id)
+            return !r->finished && !r->stopRequested;
     return false;
 }
 
 std::size_t RoutineScheduler::count() const {
-    return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(), [](auto& r) {
-        return !r->finished && !r->stopRequested;
-    }));
+    return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(),
+                                                  [](auto& r) { return !r->finished && !r->stopRequested; }));
 }
 
 template <class Pred> void RoutineScheduler::pass(Pred eligible) {
     std::uint64_t thisPass = ++g_pass;
     for (std::size_t i = 0; i < records_.size(); ++i) {
         detail::RoutineRecord& r = *records_[i];
-        if (r.finished || r.stopRequested || r.running || r.pass >= thisPass) continue;
-        if (eligible(r)) resume(r);
+        if (r.finished || r.stopRequested || r.running || r.pass >= thisPass)
+            continue;
+        if (eligible(r))
+            resume(r);
     }
-    if (dirty_) compact();
+    if (dirty_)
+        compact();
 }
 
 void RoutineScheduler::resumeFixed() {
@@ -194,7 +214,8 @@ void RoutineScheduler::resumeEndOfFrame() {
 
 void RoutineScheduler::stopAll() {
     for (auto& r : records_)
-        if (!r->finished) finish(*r);
+        if (!r->finished)
+            finish(*r);
 }
 
 void RoutineScheduler::compact() {

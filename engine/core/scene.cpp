@@ -40,7 +40,9 @@ SceneManager::SceneManager() : persistent_(std::make_unique<Scene>()) {
     persistent_->handle_ = -1;
 }
 
-SceneManager::~SceneManager() { unloadAll(); }
+SceneManager::~SceneManager() {
+    unloadAll();
+}
 
 Scene* SceneManager::newScene(std::string name, std::string path) {
     auto s = std::make_unique<Scene>();
@@ -49,7 +51,8 @@ Scene* SceneManager::newScene(std::string name, std::string path) {
     s->path_ = std::move(path);
     auto& list = Engine::current().project().buildList();
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].path == s->path_) s->buildIndex_ = static_cast<int>(i);
+        if (list[i].path == s->path_)
+            s->buildIndex_ = static_cast<int>(i);
     Scene* raw = s.get();
     scenes_.push_back(std::move(s));
     return raw;
@@ -58,7 +61,8 @@ Scene* SceneManager::newScene(std::string name, std::string path) {
 Scene* SceneManager::createScene(std::string name) {
     Scene* s = newScene(std::move(name), "");
     s->loaded_ = true;
-    if (!active_) active_ = s;
+    if (!active_)
+        active_ = s;
     return s;
 }
 
@@ -72,7 +76,8 @@ bool locate(std::string_view name, std::string& outName, std::string& outPath) {
         return true;
     }
     std::filesystem::path p(name);
-    for (auto candidate : {p, std::filesystem::path("scenes") / p, std::filesystem::path("scenes") / (std::string(name) + ".json")})
+    for (auto candidate : {p, std::filesystem::path("scenes") / p,
+                           std::filesystem::path("scenes") / (std::string(name) + ".json")})
         if (std::filesystem::is_regular_file(e.dataDir() / candidate)) {
             outName = candidate.stem().string();
             outPath = candidate.generic_string();
@@ -85,15 +90,19 @@ bool locate(std::string_view name, std::string& outName, std::string& outPath) {
 
 Scene* SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
     Pending p;
-    if (!locate(name, p.name, p.path)) return nullptr;
+    if (!locate(name, p.name, p.path))
+        return nullptr;
     p.mode = mode;
     std::string file = (Engine::current().dataDir() / p.path).string();
     p.doc = readJsonFile(file);
-    if (!p.doc) return nullptr;
+    if (!p.doc)
+        return nullptr;
     const nlohmann::json* objects = objectList(*p.doc, file);
-    if (!objects) return nullptr;
+    if (!objects)
+        return nullptr;
     p.builder = std::make_unique<ObjectBuilder>(file);
-    for (auto& node : *objects) p.builder->build(node, nullptr);
+    for (auto& node : *objects)
+        p.builder->build(node, nullptr);
     p.builder->applyFields();
     return finishLoad(p);
 }
@@ -103,9 +112,11 @@ Scene* SceneManager::loadSceneJson(const nlohmann::json& j, std::string name, Lo
     p.name = std::move(name);
     p.mode = mode;
     const nlohmann::json* objects = objectList(j, p.name);
-    if (!objects) return nullptr;
+    if (!objects)
+        return nullptr;
     p.builder = std::make_unique<ObjectBuilder>(p.name);
-    for (auto& node : *objects) p.builder->build(node, nullptr);
+    for (auto& node : *objects)
+        p.builder->build(node, nullptr);
     p.builder->applyFields();
     return finishLoad(p);
 }
@@ -124,10 +135,13 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
 }
 
 void SceneManager::update() {
-    if (pending_.empty()) return;
+    if (pending_.empty())
+        return;
     Pending& p = *pending_.front();
     const auto start = std::chrono::steady_clock::now();
-    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto spent = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     std::string file = (Engine::current().dataDir() / p.path).string();
     const nlohmann::json* objects = nullptr;
     if (p.stage == 0) {
@@ -146,9 +160,12 @@ void SceneManager::update() {
     }
     objects = &(*p.doc)["objects"];
     if (p.stage == 1) {
-        while (p.next < objects->size() && spent() < kFrameBudgetSeconds) p.builder->build((*objects)[p.next++], nullptr);
-        p.op->progress = 0.1f + 0.8f * static_cast<float>(p.next) / static_cast<float>(std::max<std::size_t>(1, objects->size()));
-        if (p.next < objects->size()) return;
+        while (p.next < objects->size() && spent() < kFrameBudgetSeconds)
+            p.builder->build((*objects)[p.next++], nullptr);
+        p.op->progress = 0.1f + 0.8f * static_cast<float>(p.next) /
+                                    static_cast<float>(std::max<std::size_t>(1, objects->size()));
+        if (p.next < objects->size())
+            return;
         p.stage = 2;
         return;
     }
@@ -159,7 +176,8 @@ void SceneManager::update() {
 }
 
 Scene* SceneManager::finishLoad(Pending& p) {
-    if (p.mode == LoadSceneMode::Single) unloadForSingle(nullptr);
+    if (p.mode == LoadSceneMode::Single)
+        unloadForSingle(nullptr);
     Scene* s = newScene(p.name, p.path);
     // Every root is in the scene before the first hook runs, so Awake can find the whole scene.
     for (GameObject* r : p.builder->roots()) {
@@ -167,10 +185,12 @@ Scene* SceneManager::finishLoad(Pending& p) {
         s->roots_.push_back(r);
     }
     s->loaded_ = true;
-    if (p.mode == LoadSceneMode::Single || !active_) active_ = s;
+    if (p.mode == LoadSceneMode::Single || !active_)
+        active_ = s;
     auto roots = s->roots_;
     for (GameObject* r : roots)
-        if (r->scene_ == s) r->refreshActive();
+        if (r->scene_ == s)
+            r->refreshActive();
     if (p.op) {
         p.op->scene = s;
         p.op->progress = 1;
@@ -183,63 +203,77 @@ Scene* SceneManager::finishLoad(Pending& p) {
 void SceneManager::unloadForSingle(Scene* keep) {
     auto scenes = loadedScenes();
     for (Scene* s : scenes)
-        if (s != keep) unloadScene(s);
+        if (s != keep)
+            unloadScene(s);
 }
 
 void SceneManager::unloadScene(Scene* scene) {
-    if (!scene || scene->persistent_) return;
+    if (!scene || scene->persistent_)
+        return;
     Engine& e = Engine::current();
     auto roots = scene->roots_;
-    for (GameObject* r : roots) e.destroyNow(*r);
+    for (GameObject* r : roots)
+        e.destroyNow(*r);
     scene->loaded_ = false;
     for (std::size_t i = 0; i < scenes_.size(); ++i)
         if (scenes_[i].get() == scene) {
             auto owned = std::move(scenes_[i]);
             scenes_.erase(scenes_.begin() + static_cast<std::ptrdiff_t>(i));
-            if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+            if (active_ == scene)
+                active_ = scenes_.empty() ? nullptr : scenes_.front().get();
             sceneUnloaded(*owned);
             return;
         }
 }
 
 void SceneManager::unloadAll() {
-    if (!Engine::exists()) return;
+    if (!Engine::exists())
+        return;
     // Shutdown: listeners may already be gone, so no notifications.
     sceneUnloaded.clear();
     sceneLoaded.clear();
-    while (!scenes_.empty()) unloadScene(scenes_.back().get());
+    while (!scenes_.empty())
+        unloadScene(scenes_.back().get());
     auto roots = persistent_->roots_;
-    for (GameObject* r : roots) Engine::current().destroyNow(*r);
+    for (GameObject* r : roots)
+        Engine::current().destroyNow(*r);
     pending_.clear();
 }
 
 std::vector<Scene*> SceneManager::loadedScenes() const {
     std::vector<Scene*> out;
     for (auto& s : scenes_)
-        if (s->loaded_) out.push_back(s.get());
+        if (s->loaded_)
+            out.push_back(s.get());
     return out;
 }
 
-int SceneManager::sceneCount() const { return static_cast<int>(loadedScenes().size()); }
+int SceneManager::sceneCount() const {
+    return static_cast<int>(loadedScenes().size());
+}
 
 Scene* SceneManager::sceneAt(int index) const {
     auto list = loadedScenes();
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)]
+                                                               : nullptr;
 }
 
 Scene* SceneManager::sceneByName(std::string_view name) const {
     for (auto& s : scenes_)
-        if (s->name_ == name) return s.get();
+        if (s->name_ == name)
+            return s.get();
     return nullptr;
 }
 
 Scene* SceneManager::activeScene() const {
-    if (!active_) const_cast<SceneManager*>(this)->createScene("Untitled");
+    if (!active_)
+        const_cast<SceneManager*>(this)->createScene("Untitled");
     return active_;
 }
 
 void SceneManager::setActiveScene(Scene* scene) {
-    if (scene && scene->loaded_ && !scene->persistent_) active_ = scene;
+    if (scene && scene->loaded_ && !scene->persistent_)
+        active_ = scene;
 }
 
 } // namespace tobbin

@@ -57,9 +57,11 @@ public:
     // Returns nullptr (and logs) when the file is missing or cannot be parsed.
     Scene* loadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     // The same over several frames; objects appear (and wake) when the operation is done.
-    std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     // Builds a scene from JSON already in memory (tests, tools).
-    Scene* loadSceneJson(const nlohmann::json& j, std::string name, LoadSceneMode mode = LoadSceneMode::Additive);
+    Scene* loadSceneJson(const nlohmann::json& j, std::string name,
+                         LoadSceneMode mode = LoadSceneMode::Additive);
     // An empty scene, loaded at once.
     Scene* createScene(std::string name);
     void unloadScene(Scene* scene);

@@ -28,7 +28,8 @@ public:
     // Calls a snapshot of the listeners.
     void operator()(A... args) const {
         auto snapshot = listeners_;
-        for (auto& e : *snapshot) e.fn(args...);
+        for (auto& e : *snapshot)
+            e.fn(args...);
     }
 
 private:

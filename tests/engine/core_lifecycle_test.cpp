@@ -35,7 +35,9 @@ struct LifecycleCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LifecycleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Lifecycle : public EngineTest, public ::testing::WithParamInterface<LifecycleCase> {};
 
@@ -47,69 +49,80 @@ TEST_P(Lifecycle, HooksRunInOrder) {
     EXPECT_EQ(journal(), c.expected);
 }
 
-GameObject* find(const char* path) { return GameObject::find(path); }
+GameObject* find(const char* path) {
+    return GameObject::find(path);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Core, Lifecycle,
-    ::testing::Values(
-        LifecycleCase{"Activation", true,
-                      [](EngineTest& e, Scene*) { e.frames(1); },
-                      {"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable", "P.Start", "C.Start", "P.Update",
-                       "C.Update", "P.LateUpdate", "C.LateUpdate"}},
-        LifecycleCase{"InactiveParentRunsNothingUntilActivated", false,
-                      [](EngineTest&, Scene* s) {
-                          journal().push_back("--");
-                          s->roots()[0]->setActive(true);
-                      },
-                      {"--", "P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable"}},
-        LifecycleCase{"DeactivatingTheParent", true,
-                      [](EngineTest&, Scene*) {
-                          journal().clear();
-                          find("P")->setActive(false);
-                          find("/P") ? void() : journal().push_back("P hidden from find");
-                      },
-                      {"P.OnDisable", "C.OnDisable", "P hidden from find"}},
-        LifecycleCase{"DestroyWaitsForTheEndOfTheFrame", true,
-                      [](EngineTest& e, Scene*) {
-                          e.frames(1);
-                          journal().clear();
-                          GameObject* p = find("P");
-                          Destroy(p);
-                          journal().push_back(find("P") ? "still there" : "gone");
-                          e.frames(1);
-                          journal().push_back(find("P") ? "still there" : "gone");
-                      },
-                      {"still there", "P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate", "P.OnDisable",
-                       "C.OnDisable", "P.OnDestroy", "C.OnDestroy", "gone"}},
-        LifecycleCase{"SceneUnload", true,
-                      [](EngineTest& e, Scene* s) {
-                          journal().clear();
-                          e.engine->scenes().unloadScene(s);
-                      },
-                      {"P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}},
-        LifecycleCase{"DisabledComponentWakesButDoesNotStart", true,
-                      [](EngineTest& e, Scene*) {
-                          journal().clear();
-                          GameObject* g = GameObject::create("D");
-                          g->setActive(false);
-                          auto* p = g->addComponent<Probe>();
-                          p->label = "D";
-                          p->setEnabled(false);
-                          g->setActive(true);
-                          e.frames(1);
-                          journal().push_back("enable");
-                          p->setEnabled(true);
-                          e.frames(1);
-                          std::erase_if(journal(), [](const std::string& s) { return s[0] != 'D' && s != "enable"; });
-                      },
-                      {"D.Awake", "enable", "D.OnEnable", "D.Start", "D.Update", "D.LateUpdate"}},
-        LifecycleCase{"ShutdownReachesEveryComponentFirst", true,
-                      [](EngineTest& e, Scene*) {
-                          journal().clear();
-                          e.engine->shutdown();
-                      },
-                      {"P.OnApplicationQuit", "C.OnApplicationQuit", "P.OnDisable", "C.OnDisable", "P.OnDestroy",
-                       "C.OnDestroy"}}),
+    ::testing::Values(LifecycleCase{"Activation",
+                                    true,
+                                    [](EngineTest& e, Scene*) { e.frames(1); },
+                                    {"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable", "P.Start", "C.Start",
+                                     "P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate"}},
+                      LifecycleCase{"InactiveParentRunsNothingUntilActivated",
+                                    false,
+                                    [](EngineTest&, Scene* s) {
+                                        journal().push_back("--");
+                                        s->roots()[0]->setActive(true);
+                                    },
+                                    {"--", "P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable"}},
+                      LifecycleCase{"DeactivatingTheParent",
+                                    true,
+                                    [](EngineTest&, Scene*) {
+                                        journal().clear();
+                                        find("P")->setActive(false);
+                                        find("/P") ? void() : journal().push_back("P hidden from find");
+                                    },
+                                    {"P.OnDisable", "C.OnDisable", "P hidden from find"}},
+                      LifecycleCase{"DestroyWaitsForTheEndOfTheFrame",
+                                    true,
+                                    [](EngineTest& e, Scene*) {
+                                        e.frames(1);
+                                        journal().clear();
+                                        GameObject* p = find("P");
+                                        Destroy(p);
+                                        journal().push_back(find("P") ? "still there" : "gone");
+                                        e.frames(1);
+                                        journal().push_back(find("P") ? "still there" : "gone");
+                                    },
+                                    {"still there", "P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate",
+                                     "P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy", "gone"}},
+                      LifecycleCase{"SceneUnload",
+                                    true,
+                                    [](EngineTest& e, Scene* s) {
+                                        journal().clear();
+                                        e.engine->scenes().unloadScene(s);
+                                    },
+                                    {"P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}},
+                      LifecycleCase{
+                          "DisabledComponentWakesButDoesNotStart",
+                          true,
+                          [](EngineTest& e, Scene*) {
+                              journal().clear();
+                              GameObject* g = GameObject::create("D");
+                              g->setActive(false);
+                              auto* p = g->addComponent<Probe>();
+                              p->label = "D";
+                              p->setEnabled(false);
+                              g->setActive(true);
+                              e.frames(1);
+                              journal().push_back("enable");
+                              p->setEnabled(true);
+                              e.frames(1);
+                              std::erase_if(journal(), [](const std::string& s) {
+                                  return s[0] != 'D' && s != "enable";
+                              });
+                          },
+                          {"D.Awake", "enable", "D.OnEnable", "D.Start", "D.Update", "D.LateUpdate"}},
+                      LifecycleCase{"ShutdownReachesEveryComponentFirst",
+                                    true,
+                                    [](EngineTest& e, Scene*) {
+                                        journal().clear();
+                                        e.engine->shutdown();
+                                    },
+                                    {"P.OnApplicationQuit", "C.OnApplicationQuit", "P.OnDisable",
+                                     "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}}),
     [](const ::testing::TestParamInfo<LifecycleCase>& i) { return std::string(i.param.name); });
 
 using Handles = EngineTest;
@@ -125,7 +138,8 @@ TEST_F(Handles, ReadEmptyOnceDestroyedAndNeverAliasANewObject) {
     EXPECT_TRUE(ra.assigned());
     // New objects reuse the freed slots (and maybe the memory): the old handles stay empty.
     std::vector<GameObject*> fresh;
-    for (int i = 0; i < 8; ++i) fresh.push_back(GameObject::create("B"));
+    for (int i = 0; i < 8; ++i)
+        fresh.push_back(GameObject::create("B"));
     EXPECT_EQ(ra.get(), nullptr);
     EXPECT_EQ(rp.get(), nullptr);
     EXPECT_EQ(Ref<GameObject>(fresh[0]).get(), fresh[0]);
@@ -151,7 +165,8 @@ TEST_F(Handles, DestroyingAComponentKeepsItsObject) {
     EXPECT_EQ(a->getComponent<Probe>(), probe);
     frames(1);
     EXPECT_EQ(a->getComponent<Probe>(), nullptr);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"X.Update", "X.LateUpdate", "X.OnDisable", "X.OnDestroy"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"X.Update", "X.LateUpdate", "X.OnDisable", "X.OnDestroy"}));
 }
 
 using Lookups = EngineTest;
@@ -164,11 +179,14 @@ TEST_F(Lookups, ChildrenDepthFirstParentsUpwardAndInactiveOnRequest) {
                  {"children",
                   {{{"name", "A"},
                     {"children", {{{"name", "A1"}, {"components", {{{"type", "Probe"}, {"label", "a1"}}}}}}}},
-                   {{"name", "B"}, {"active", false}, {"components", {{{"type", "Probe"}, {"label", "b"}}}}}}}}}}});
+                   {{"name", "B"},
+                    {"active", false},
+                    {"components", {{{"type", "Probe"}, {"label", "b"}}}}}}}}}}});
     GameObject* r = GameObject::find("R");
     auto labels = [](const std::vector<Probe*>& ps) {
         std::vector<std::string> out;
-        for (auto* p : ps) out.push_back(p->label);
+        for (auto* p : ps)
+            out.push_back(p->label);
         return out;
     };
     EXPECT_EQ(labels(r->getComponentsInChildren<Probe>()), (std::vector<std::string>{"r", "a1"}));

@@ -14,7 +14,8 @@ class Marker : public Component {
     std::function<void()> once; // runs inside the next Update
     void Update() override {
         journal().push_back("Update");
-        if (auto f = std::exchange(once, nullptr)) f();
+        if (auto f = std::exchange(once, nullptr))
+            f();
     }
     void LateUpdate() override { journal().push_back("LateUpdate"); }
 };
@@ -53,8 +54,8 @@ TEST_F(RoutineWaits, NextFrameResumesAfterTheNextFramesUpdates) {
     auto* m = host->getComponent<Marker>();
     m->once = [m] { m->StartRoutine(noteAfter(NextFrame{})); };
     frames(2);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"Update", "started", "LateUpdate", "render", "Update", "resumed",
-                                                   "LateUpdate", "render"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Update", "started", "LateUpdate", "render", "Update",
+                                                   "resumed", "LateUpdate", "render"}));
     // Started between frames, the next frame is the one about to run.
     journal().clear();
     m->StartRoutine(noteAfter(NextFrame{}));
@@ -85,8 +86,8 @@ TEST_F(RoutineWaits, ConditionIsTestedOncePerFrameAfterTheUpdates) {
     frames(1);
     EXPECT_EQ(tests, 3);
     EXPECT_EQ(journal(), (std::vector<std::string>{"Update", "test", "LateUpdate", "render", "Update", "test",
-                                                   "LateUpdate", "render", "Update", "test", "passed", "LateUpdate",
-                                                   "render"}));
+                                                   "LateUpdate", "render", "Update", "test", "passed",
+                                                   "LateUpdate", "render"}));
 }
 
 TEST_F(RoutineWaits, SecondsCountGameTimeAndNestedRoutinesFinishFirst) {
@@ -166,7 +167,10 @@ TEST_F(RoutineOwnership, AnExceptionEndsOnlyThatRoutineAndIsLogged) {
         co_await NextFrame();
         throw std::runtime_error("boom");
     };
-    auto nested = [&]() -> Routine { co_await failing(); other += 100; };
+    auto nested = [&]() -> Routine {
+        co_await failing();
+        other += 100;
+    };
     auto fine = [&]() -> Routine {
         for (;;) {
             co_await NextFrame();

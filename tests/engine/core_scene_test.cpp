@@ -53,8 +53,8 @@ TEST_F(CoreData, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
     EXPECT_EQ(copy->name(), "Lamp A(Clone)");
     auto* c = copy->getComponent<Probe>();
     auto* cb = copy->transform().find("Bulb")->gameObject().getComponent<Probe>();
-    EXPECT_EQ(c->peer.get(), cb);                             // inside: into the copy
-    EXPECT_EQ(cb->target.get(), copy);                        // inside: into the copy
+    EXPECT_EQ(c->peer.get(), cb);                            // inside: into the copy
+    EXPECT_EQ(cb->target.get(), copy);                       // inside: into the copy
     EXPECT_EQ(c->target.get(), GameObject::find("/Anchor")); // outside: unchanged
     EXPECT_EQ(lamp->peer->label, "bulb A");
     EXPECT_FLOAT_EQ(copy->transform().position().x, -2);
@@ -121,7 +121,8 @@ TEST_F(CoreData, MessagesReachOnlyComponentsWithTheOperation) {
     EXPECT_EQ(lamp->getComponent<Probe>()->hits, 13);
     EXPECT_EQ(probe("/Lamp A/Bulb")->hits, 11);
 
-    CallList calls = {{Ref<Object>(lamp->getComponent<Probe>()), "Hit", 5}, {Ref<Object>(lamp), "SetActive", false}};
+    CallList calls = {{Ref<Object>(lamp->getComponent<Probe>()), "Hit", 5},
+                      {Ref<Object>(lamp), "SetActive", false}};
     invokeCalls(calls);
     EXPECT_EQ(lamp->getComponent<Probe>()->hits, 18);
     EXPECT_FALSE(lamp->activeSelf());

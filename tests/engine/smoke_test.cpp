@@ -1,4 +1,6 @@
 #include "tests/support/engine_fixture.hpp"
 
 using tobbin::testing::EngineTest;
-TEST_F(EngineTest, Runs) { frames(3); }
+TEST_F(EngineTest, Runs) {
+    frames(3);
+}

@@ -9,7 +9,9 @@ EngineConfig EngineTest::defaultConfig() {
     return cfg;
 }
 
-std::filesystem::path EngineTest::fixtures() { return TOBBIN_TEST_FIXTURES_DIR; }
+std::filesystem::path EngineTest::fixtures() {
+    return TOBBIN_TEST_FIXTURES_DIR;
+}
 
 } // namespace tobbin::testing
 
