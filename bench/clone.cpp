@@ -1,10 +1,10 @@
 // Instantiate of a 200-object template with 600 components, and the load of a 2,000-object scene.
 
-#include <benchmark/benchmark.h>
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/core/scene.hpp"
 
+#include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/fmt/fmt.h>
 
@@ -29,11 +29,13 @@ tobbin::EngineConfig bareConfig() {
 nlohmann::json treeNode(int& budget, int depth) {
     nlohmann::json n = {{"name", fmt::format("N{}", budget)}, {"position", {1, 2, 0}}};
     n["components"] = nlohmann::json::array();
-    for (int c = 0; c < 3; ++c) n["components"].push_back({{"type", "Part"}, {"weight", c}, {"link", "Root"}});
+    for (int c = 0; c < 3; ++c)
+        n["components"].push_back({{"type", "Part"}, {"weight", c}, {"link", "Root"}});
     --budget;
     if (depth < 3) {
         n["children"] = nlohmann::json::array();
-        for (int i = 0; i < 6 && budget > 0; ++i) n["children"].push_back(treeNode(budget, depth + 1));
+        for (int i = 0; i < 6 && budget > 0; ++i)
+            n["children"].push_back(treeNode(budget, depth + 1));
     }
     return n;
 }

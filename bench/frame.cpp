@@ -32,17 +32,21 @@ void BM_Engine(benchmark::State& state) {
     cfg.systems = false;
     cfg.loadProject = false;
     tobbin::Engine engine(cfg);
-    for (int i = 0; i < kCount; ++i) tobbin::GameObject::create("T")->addComponent<Ticker>();
+    for (int i = 0; i < kCount; ++i)
+        tobbin::GameObject::create("T")->addComponent<Ticker>();
     engine.step(1.0 / 60.0); // Start runs once
-    for (auto _ : state) engine.step(1.0 / 60.0);
+    for (auto _ : state)
+        engine.step(1.0 / 60.0);
     benchmark::DoNotOptimize(g_sink);
 }
 
 void BM_Plain(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < kCount; ++i) objects.push_back(std::make_unique<PlainTicker>());
+    for (int i = 0; i < kCount; ++i)
+        objects.push_back(std::make_unique<PlainTicker>());
     for (auto _ : state)
-        for (auto& o : objects) o->Update();
+        for (auto& o : objects)
+            o->Update();
     benchmark::DoNotOptimize(g_sink);
 }
 
@@ -53,4 +57,6 @@ BENCHMARK(BM_Plain)->Unit(benchmark::kMicrosecond);
 
 TOBBIN_REGISTER(Ticker) {}
 
-int main(int argc, char** argv) { return tobbin::bench::runWithRatio(argc, argv, "BM_Engine", "BM_Plain"); }
+int main(int argc, char** argv) {
+    return tobbin::bench::runWithRatio(argc, argv, "BM_Engine", "BM_Plain");
+}

@@ -85,6 +85,7 @@ public:
 
     bool awoken() const { return awoken_; }
     bool destroyPending() const { return destroyPending_; }
+    int routineCount() const { return routineCount_; }
     bool started() const { return started_; }
 
 private:

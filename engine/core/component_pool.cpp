@@ -33,7 +33,8 @@ void* Component::operator new(std::size_t size) {
 #ifdef TOBBIN_SANITIZE_BUILD
     return ::operator new(size);
 #else
-    if (size > kLargest) return ::operator new(size);
+    if (size > kLargest)
+        return ::operator new(size);
     std::size_t slot = (size + kGranule - 1) / kGranule;
     SizeClass& c = classes()[slot];
     if (!c.free.empty()) {
@@ -56,8 +57,10 @@ void Component::operator delete(void* p, std::size_t size) {
 #ifdef TOBBIN_SANITIZE_BUILD
     ::operator delete(p, size);
 #else
-    if (!p) return;
-    if (size > kLargest) return ::operator delete(p, size);
+    if (!p)
+        return;
+    if (size > kLargest)
+        return ::operator delete(p, size);
     classes()[(size + kGranule - 1) / kGranule].free.push_back(p);
 #endif
 }

@@ -45,7 +45,9 @@ bool Engine::exists() {
     return g_engine != nullptr;
 }
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+Engine::Engine(EngineConfig config) : id_(0), config_(std::move(config)) {
+    static std::uint64_t nextId = 1;
+    id_ = nextId++;
     if (g_engine)
         throw std::logic_error("only one engine may run at a time");
     g_engine = this;

@@ -69,6 +69,8 @@ public:
     static Engine& current();
     static bool exists();
 
+    // Distinct for every engine created in this process (caches of engine objects compare it).
+    std::uint64_t id() const { return id_; }
     const EngineConfig& config() const { return config_; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     ProjectSettings& project() { return project_; }
@@ -123,6 +125,7 @@ private:
     void destroyGameObject(GameObject& g);
     void destroyComponent(Component& c);
 
+    std::uint64_t id_;
     EngineConfig config_;
     ProjectSettings project_;
     Time time_;

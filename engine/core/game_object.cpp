@@ -276,28 +276,40 @@ void GameObject::setScene(Scene* s) {
 }
 
 void GameObject::refreshActive() {
+    std::vector<GameObject*> changed;
+    collectActiveChanges(changed);
+    runActiveHooks(changed);
+}
+
+// Flags of the whole subtree change first, so a hook can already see every object that is becoming active.
+void GameObject::collectActiveChanges(std::vector<GameObject*>& changed) {
     bool should =
         activeSelf_ && !destroying_ && (parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->loaded_));
     if (should == activeInHierarchy_)
         return;
     activeInHierarchy_ = should;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (activeInHierarchy_ != should)
-            break; // a hook changed the state again
-        Component& c = *components_[i];
-        if (c.destroyPending_)
+    changed.push_back(this);
+    for (auto* c : children_)
+        c->collectActiveChanges(changed);
+}
+
+void GameObject::runActiveHooks(const std::vector<GameObject*>& changed) {
+    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
+    for (std::size_t k = 0; k < refs.size(); ++k) {
+        GameObject* g = refs[k].get();
+        if (!g)
             continue;
-        if (should)
-            Lifecycle::activate(c);
-        else
-            Lifecycle::deactivate(c);
+        const bool active = g->activeInHierarchy_;
+        for (std::size_t i = 0; i < g->components_.size() && g->activeInHierarchy_ == active; ++i) {
+            Component& c = *g->components_[i];
+            if (c.destroyPending_)
+                continue;
+            if (active)
+                Lifecycle::activate(c);
+            else
+                Lifecycle::deactivate(c);
+        }
     }
-    if (activeInHierarchy_ != should)
-        return;
-    auto kids = children_;
-    for (auto* c : kids)
-        if (c->parent_ == this)
-            c->refreshActive();
 }
 
 void GameObject::attach(std::unique_ptr<Component> c) {

@@ -216,6 +216,8 @@ private:
     void attach(std::unique_ptr<Component> c);
     void setScene(Scene* s);
     void refreshActive();
+    void collectActiveChanges(std::vector<GameObject*>& changed);
+    static void runActiveHooks(const std::vector<GameObject*>& changed);
 
     std::string name_;
     Transform transform_;

@@ -187,10 +187,10 @@ Scene* SceneManager::finishLoad(Pending& p) {
     s->loaded_ = true;
     if (p.mode == LoadSceneMode::Single || !active_)
         active_ = s;
-    auto roots = s->roots_;
-    for (GameObject* r : roots)
-        if (r->scene_ == s)
-            r->refreshActive();
+    std::vector<GameObject*> changed;
+    for (GameObject* r : s->roots_)
+        r->collectActiveChanges(changed);
+    GameObject::runActiveHooks(changed);
     if (p.op) {
         p.op->scene = s;
         p.op->progress = 1;

@@ -1,0 +1,79 @@
+#pragma once
+// Service singletons that are plain objects (Singleton) or data assets (ScriptableSingleton).
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/resources.hpp"
+#include "shared/core/managed_environment.hpp"
+
+#include <memory>
+#include <mutex>
+#include <typeindex>
+
+namespace Quendle::Tools {
+
+// T needs a public parameterless constructor. The environment owns the instance.
+template <class T> class Singleton : public IEnvironmentObject {
+public:
+    static T* Instance() {
+        std::lock_guard lock(classLock());
+        auto& registry = ManagedEnvironment::Instance();
+        const std::type_index cls(typeid(T));
+        if (!registry.get(cls)) {
+            auto created = std::make_shared<T>();
+            T* raw = created.get();
+            registry.set(cls, raw, std::move(created));
+            raw->Init();
+        }
+        return dynamic_cast<T*>(registry.get(cls));
+    }
+    virtual void Init() {}
+    virtual void Deinit() {}
+    void OnClose() override { Deinit(); }
+    std::string describe() const override { return simpleClassName(typeid(T)); }
+
+private:
+    static std::recursive_mutex& classLock() {
+        static std::recursive_mutex m;
+        return m;
+    }
+};
+
+// A data asset named after the class in the packaged resources (data/resources/<Class>.json), or a new
+// empty one when there is none.
+template <class T> class ScriptableSingleton : public tobbin::DataAsset, public IEnvironmentObject {
+public:
+    static T* Instance() {
+        std::lock_guard lock(classLock());
+        auto& registry = ManagedEnvironment::Instance();
+        const std::type_index cls(typeid(T));
+        if (!registry.get(cls)) {
+            auto& resources = tobbin::Engine::current().resources();
+            T* asset = resources.load<T>(T::staticType().name);
+            if (asset) {
+                registry.set(cls, asset);
+                asset->Load();
+            } else {
+                asset = resources.create<T>();
+                registry.set(cls, asset);
+                asset->Create();
+            }
+            asset->Init();
+        }
+        return dynamic_cast<T*>(registry.get(cls));
+    }
+    virtual void Init() {}
+    virtual void Create() {}
+    virtual void Load() {}
+    void OnClose() override { tobbin::DestroyImmediate(this); }
+    std::string describe() const override { return toString(); }
+    tobbin::Object* engineObject() override { return this; }
+
+private:
+    static std::recursive_mutex& classLock() {
+        static std::recursive_mutex m;
+        return m;
+    }
+};
+
+} // namespace Quendle::Tools
