@@ -23,7 +23,8 @@ tobbin::RoutineHandle CoroutineHolder::HoldCoroutine(tobbin::Routine routine) {
 }
 
 void CoroutineHolder::HoldPoolable(const Poolable& step) {
-    if (!step) return;
+    if (!step)
+        return;
     if (!running) {
         if (CoroutineHolder* holder = Instance()) {
             loopHost = tobbin::Ref<CoroutineHolder>(holder);
@@ -31,7 +32,8 @@ void CoroutineHolder::HoldPoolable(const Poolable& step) {
         }
     }
     for (auto& e : enumerators)
-        if (e == step) return;
+        if (e == step)
+            return;
     enumerators.push_back(step);
 }
 
@@ -45,7 +47,8 @@ bool CoroutineHolder::ReleasePoolable(const Poolable& step) {
 }
 
 tobbin::Routine CoroutineHolder::BaseCoroutine() {
-    if (running) co_return;
+    if (running)
+        co_return;
     running = true;
     for (;;) {
         if (abort) {
@@ -64,13 +67,17 @@ tobbin::Routine CoroutineHolder::BaseCoroutine() {
             } catch (...) {
                 tobbin::log::info("Coroutine Catcher :\nunknown exception");
             }
-            if (again) ++i;
-            else if (i < enumerators.size()) enumerators.erase(enumerators.begin() + static_cast<std::ptrdiff_t>(i));
+            if (again)
+                ++i;
+            else if (i < enumerators.size())
+                enumerators.erase(enumerators.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
 }
 
-void CoroutineHolder::Init() { tobbin::DontDestroyOnLoad(&gameObject()); }
+void CoroutineHolder::Init() {
+    tobbin::DontDestroyOnLoad(&gameObject());
+}
 
 void CoroutineHolder::OnClose() {
     retired_ = true;
@@ -83,7 +90,8 @@ void CoroutineHolder::OnClose() {
 }
 
 void CoroutineHolder::Update() {
-    if (!retired_) return;
+    if (!retired_)
+        return;
     if (restartLoop_ && !running && !enumerators.empty() && !quit) {
         restartLoop_ = false;
         if (CoroutineHolder* next = Instance(); next && next != this) {
@@ -91,7 +99,8 @@ void CoroutineHolder::Update() {
             loopHandle = next->StartRoutine(BaseCoroutine());
         }
     }
-    if (routineCount() == 0) tobbin::Destroy(this);
+    if (routineCount() == 0)
+        tobbin::Destroy(this);
 }
 
 void CoroutineHolder::Deinit() {

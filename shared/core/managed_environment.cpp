@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 
+#include <atomic>
 #include <cxxabi.h>
 #include <spdlog/fmt/fmt.h>
 
@@ -17,44 +18,58 @@ std::recursive_mutex& registryLock() {
 }
 } // namespace
 
-std::string simpleClassName(const std::type_info& t) { return simpleClassName(t.name()); }
+std::string simpleClassName(const std::type_info& t) {
+    return simpleClassName(t.name());
+}
 
 std::string simpleClassName(const char* mangled) {
     int status = 0;
     char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && d ? d : mangled;
     std::free(d);
-    if (auto lt = name.find('<'); lt != std::string::npos) name = name.substr(0, lt);
-    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    if (auto lt = name.find('<'); lt != std::string::npos)
+        name = name.substr(0, lt);
+    if (auto colon = name.rfind("::"); colon != std::string::npos)
+        name = name.substr(colon + 2);
     return name;
 }
 
 bool ManagedEnvironment::Entry::live() const {
-    if (!object) return false;
+    if (!object)
+        return false;
     return !engineRef.assigned() || engineRef.get() != nullptr;
 }
 
 ManagedEnvironment::ManagedEnvironment() = default;
 
+namespace {
+std::atomic<ManagedEnvironment*> g_registry{nullptr};
+}
+
 ManagedEnvironment& ManagedEnvironment::Instance() {
-    std::lock_guard lock(registryLock());
+    if (ManagedEnvironment* r = g_registry.load(std::memory_order_acquire))
+        return *r;
+    std::lock_guard lock(registryLock()); // only the creation is locked
     auto& slot = registrySlot();
     if (!slot) {
         slot.reset(new ManagedEnvironment());
         slot->CreateNewEnvironment(ROOT_NAME);
         slot->SwitchEnvironment(ROOT_NAME);
+        g_registry.store(slot.get(), std::memory_order_release);
     }
     return *slot;
 }
 
 void ManagedEnvironment::ResetForTests() {
     std::lock_guard lock(registryLock());
+    g_registry.store(nullptr, std::memory_order_release);
     registrySlot().reset();
 }
 
 ManagedEnvironment::Table* ManagedEnvironment::table(const std::string& name) {
     for (auto& [n, t] : _environments)
-        if (n == name) return t.get();
+        if (n == name)
+            return t.get();
     return nullptr;
 }
 const ManagedEnvironment::Table* ManagedEnvironment::table(const std::string& name) const {
@@ -62,28 +77,34 @@ const ManagedEnvironment::Table* ManagedEnvironment::table(const std::string& na
 }
 
 IEnvironmentObject* ManagedEnvironment::get(const std::type_index& cls) const {
-    if (!_current) return nullptr;
+    if (!_current)
+        return nullptr;
     auto it = _current->index.find(cls);
-    if (it == _current->index.end()) return nullptr;
+    if (it == _current->index.end())
+        return nullptr;
     const Entry& e = _current->entries[it->second];
     return e.live() ? e.object : nullptr;
 }
 
 IEnvironmentObject* ManagedEnvironment::get(const std::type_index& cls, const std::string& envName) const {
     const Table* t = table(envName);
-    if (!t) return nullptr;
+    if (!t)
+        return nullptr;
     auto it = t->index.find(cls);
-    if (it == t->index.end()) return nullptr;
+    if (it == t->index.end())
+        return nullptr;
     const Entry& e = t->entries[it->second];
     return e.live() ? e.object : nullptr;
 }
 
 void ManagedEnvironment::set(const std::type_index& cls, IEnvironmentObject* value,
                              std::shared_ptr<IEnvironmentObject> owned) {
-    if (!_current) return;
+    if (!_current)
+        return;
     Entry entry{cls, value, {}, std::move(owned)};
     if (value)
-        if (tobbin::Object* o = value->engineObject()) entry.engineRef = tobbin::Ref<tobbin::Object>(o);
+        if (tobbin::Object* o = value->engineObject())
+            entry.engineRef = tobbin::Ref<tobbin::Object>(o);
     auto it = _current->index.find(cls);
     if (it == _current->index.end()) {
         _current->index.emplace(cls, _current->entries.size());
@@ -92,19 +113,22 @@ void ManagedEnvironment::set(const std::type_index& cls, IEnvironmentObject* val
     }
     Entry old = std::move(_current->entries[it->second]);
     _current->entries[it->second] = std::move(entry);
-    if (old.live() && old.object != value) old.object->OnClose();
+    if (old.live() && old.object != value)
+        old.object->OnClose();
 }
 
 std::string ManagedEnvironment::CreateNewEnvironment(const std::string& name) {
     std::string candidate = name;
-    for (int counter = 1; table(candidate); ++counter) candidate = fmt::format("{0}_{1:03d}", name, counter);
+    for (int counter = 1; table(candidate); ++counter)
+        candidate = fmt::format("{0}_{1:03d}", name, counter);
     _environments.emplace_back(candidate, std::make_unique<Table>());
     return candidate;
 }
 
 bool ManagedEnvironment::SwitchEnvironment(const std::string& name) {
     Table* t = table(name);
-    if (!t) return false;
+    if (!t)
+        return false;
     tobbin::log::info("On Switch from : " + _currentEnv + " to " + name + "\n" + ToString());
     _currentEnv = name;
     _current = t;
@@ -112,27 +136,36 @@ bool ManagedEnvironment::SwitchEnvironment(const std::string& name) {
 }
 
 bool ManagedEnvironment::CloseEnvironment(const std::string& name, const std::string& toEnv) {
-    if (name == ROOT_NAME) return false;
-    auto it = std::find_if(_environments.begin(), _environments.end(), [&](auto& e) { return e.first == name; });
-    if (it == _environments.end()) return false;
+    if (name == ROOT_NAME)
+        return false;
+    auto it =
+        std::find_if(_environments.begin(), _environments.end(), [&](auto& e) { return e.first == name; });
+    if (it == _environments.end())
+        return false;
     auto entries = it->second->entries; // OnClose handlers may register again
     for (Entry& e : entries)
-        if (e.live()) e.object->OnClose();
+        if (e.live())
+            e.object->OnClose();
     it = std::find_if(_environments.begin(), _environments.end(), [&](auto& e) { return e.first == name; });
     bool wasCurrent = _currentEnv == name;
-    if (wasCurrent) _current = nullptr;
-    if (it != _environments.end()) _environments.erase(it);
-    if (wasCurrent) SwitchEnvironment(toEnv);
+    if (wasCurrent)
+        _current = nullptr;
+    if (it != _environments.end())
+        _environments.erase(it);
+    if (wasCurrent)
+        SwitchEnvironment(toEnv);
     tobbin::log::info("On Close : " + name + "\n" + ToString());
     return true;
 }
 
 ITransitionAnnouncer* ManagedEnvironment::transitionOf(const std::string& envName) {
     Table* t = table(envName);
-    if (!t) return nullptr;
+    if (!t)
+        return nullptr;
     for (Entry& e : t->entries)
         if (e.live())
-            if (auto* a = dynamic_cast<ITransitionAnnouncer*>(e.object)) return a;
+            if (auto* a = dynamic_cast<ITransitionAnnouncer*>(e.object))
+                return a;
     return nullptr;
 }
 
@@ -143,15 +176,19 @@ void ManagedEnvironment::EnvironmentTransition(const std::string& envDestination
         _transitionHandler = t->addTransitionHandler([this](TransitionState s) { EventOnTransition(s); });
     else
         tobbin::log::warn("EnvironmentTransition: no transition service in " + _currentEnv);
-    if (loadFunction) loadFunction();
+    if (loadFunction)
+        loadFunction();
 }
 
 void ManagedEnvironment::EventOnTransition(TransitionState state) {
-    if (state != TransitionState::PreLoading) return;
+    if (state != TransitionState::PreLoading)
+        return;
     std::string old = _currentEnv;
-    if (!SwitchEnvironment(_transitionEnv)) SwitchEnvironment(CreateNewEnvironment(_transitionEnv));
+    if (!SwitchEnvironment(_transitionEnv))
+        SwitchEnvironment(CreateNewEnvironment(_transitionEnv));
     _transitionEnv = old;
-    if (ITransitionAnnouncer* t = transitionOf(old)) t->removeTransitionHandler(_transitionHandler);
+    if (ITransitionAnnouncer* t = transitionOf(old))
+        t->removeTransitionHandler(_transitionHandler);
     CloseEnvironment(old, ROOT_NAME);
 }
 

@@ -27,8 +27,17 @@ public:
 };
 
 // States announced by a scene transition (values fixed).
-enum class TransitionState { Closed = 0, Closing = 1, Loaded = 2, Open = 3, Opening = 4, PreOpening = 5,
-                             PreClosing = 6, PreLoading = 7, Loading = 8 };
+enum class TransitionState {
+    Closed = 0,
+    Closing = 1,
+    Loaded = 2,
+    Open = 3,
+    Opening = 4,
+    PreOpening = 5,
+    PreClosing = 6,
+    PreLoading = 7,
+    Loading = 8
+};
 
 // What the registry needs of the scene transition service: its announcements.
 class ITransitionAnnouncer {
@@ -54,7 +63,8 @@ public:
     IEnvironmentObject* get(const std::type_index& cls, const std::string& envName) const;
     // Registers in the current environment; a different object already there gets OnClose() first.
     // A plain object (engineObject() == nullptr) is owned by the environment from then on.
-    void set(const std::type_index& cls, IEnvironmentObject* value, std::shared_ptr<IEnvironmentObject> owned = {});
+    void set(const std::type_index& cls, IEnvironmentObject* value,
+             std::shared_ptr<IEnvironmentObject> owned = {});
     template <class T> T* get() const { return dynamic_cast<T*>(get(std::type_index(typeid(T)))); }
 
     std::string CreateNewEnvironment(const std::string& name);

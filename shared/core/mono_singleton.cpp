@@ -13,9 +13,13 @@ TOBBIN_REGISTER(AutoLoad) {
     t.field("resources", &AutoLoad::resources);
 }
 
-void MonoSingletonBase::OnClose() { tobbin::Destroy(this); }
+void MonoSingletonBase::OnClose() {
+    tobbin::Destroy(this);
+}
 
-void MonoSingletonBase::Awake() { adopt(std::type_index(typeid(*this))); }
+void MonoSingletonBase::Awake() {
+    adopt(std::type_index(typeid(*this)));
+}
 
 void MonoSingletonBase::adopt(const std::type_index& cls) {
     auto& registry = ManagedEnvironment::Instance();
@@ -47,7 +51,8 @@ MonoSingletonBase* detail::autoLoad(const std::type_index& cls,
 MonoSingletonBase* AutoLoad::sideLoad(MonoSingletonBase* templ, const std::type_index& cls,
                                       const std::string& className,
                                       const std::function<MonoSingletonBase*(tobbin::Component&)>& pick) {
-    if (!templ) return nullptr;
+    if (!templ)
+        return nullptr;
     tobbin::GameObject& source = templ->gameObject();
     const bool wasActive = source.activeSelf();
     source.setActive(false);
@@ -56,7 +61,8 @@ MonoSingletonBase* AutoLoad::sideLoad(MonoSingletonBase* templ, const std::type_
     MonoSingletonBase* found = nullptr;
     const auto& comps = source.components();
     for (std::size_t i = 0; i < comps.size() && !found; ++i)
-        if (comps[i].get() == templ) found = pick(*copy->components()[i]);
+        if (comps[i].get() == templ)
+            found = pick(*copy->components()[i]);
     if (!found) {
         tobbin::Destroy(copy);
         throw std::runtime_error("Failed to instantiate Object " + templ->toString());

@@ -21,7 +21,9 @@ class MonoSingletonBase : public tobbin::Component, public IEnvironmentObject {
     // Set when the application quits: no singleton component is created after that.
     static bool quit;
 
-    bool IsManaged() const { return env == ManagedEnvironment::CurrentEnvironment() || env != DEFAULT_ENV_VALUE; }
+    bool IsManaged() const {
+        return env == ManagedEnvironment::CurrentEnvironment() || env != DEFAULT_ENV_VALUE;
+    }
 
     virtual void Init() {}
     virtual void Deinit() {}
@@ -44,7 +46,8 @@ class AutoLoad;
 
 namespace detail {
 // AutoLoad.GetItem for one class: the copy of the first listed template with a component of that class.
-MonoSingletonBase* autoLoad(const std::type_index& cls, const std::function<MonoSingletonBase*(tobbin::Component&)>& pick,
+MonoSingletonBase* autoLoad(const std::type_index& cls,
+                            const std::function<MonoSingletonBase*(tobbin::Component&)>& pick,
                             const std::string& className);
 } // namespace detail
 
@@ -56,7 +59,8 @@ public:
         std::lock_guard lock(classLock());
         auto& registry = ManagedEnvironment::Instance();
         const std::type_index cls(typeid(T));
-        if (!registry.get(cls) && !quit) {
+        IEnvironmentObject* current = registry.get(cls);
+        if (!current && !quit) {
             T* found = nullptr;
             for (T* c : tobbin::FindObjectsOfType<T>())
                 if (!c->IsManaged()) {
@@ -66,21 +70,26 @@ public:
             if (found) {
                 registry.set(cls, found);
             } else if (!(found = AutoLoader())) {
-                tobbin::GameObject* g = tobbin::GameObject::create("[SINGLETON]" + simpleClassName(typeid(T)));
+                tobbin::GameObject* g =
+                    tobbin::GameObject::create("[SINGLETON]" + simpleClassName(typeid(T)));
                 found = g->addComponent<T>(); // its first activation registers it
-                if (registry.get(cls) != found) registry.set(cls, found);
+                if (registry.get(cls) != found)
+                    registry.set(cls, found);
             }
             if (found->env == DEFAULT_ENV_VALUE) {
                 found->env = ManagedEnvironment::CurrentEnvironment();
                 found->Init();
             }
+            current = registry.get(cls);
         }
-        return dynamic_cast<T*>(registry.get(cls));
+        // Entries under T's class are always T (or derived from it).
+        return static_cast<T*>(current);
     }
 
     static T* AutoLoader() {
         return static_cast<T*>(detail::autoLoad(
-            std::type_index(typeid(T)), [](tobbin::Component& c) -> MonoSingletonBase* { return dynamic_cast<T*>(&c); },
+            std::type_index(typeid(T)),
+            [](tobbin::Component& c) -> MonoSingletonBase* { return dynamic_cast<T*>(&c); },
             simpleClassName(typeid(T))));
     }
 

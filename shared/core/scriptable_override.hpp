@@ -22,7 +22,8 @@ class ScriptableOverrideBase : public tobbin::DataAsset {
     template <class T> static std::vector<T*> GetDatas() {
         auto& slot = cache(std::type_index(typeid(T)));
         bool stale = slot.engine != tobbin::Engine::current().id();
-        for (auto& r : slot.assets) stale = stale || !r;
+        for (auto& r : slot.assets)
+            stale = stale || !r;
         if (stale) {
             slot.assets.clear();
             slot.engine = tobbin::Engine::current().id();
@@ -32,7 +33,8 @@ class ScriptableOverrideBase : public tobbin::DataAsset {
             }
         }
         std::vector<T*> out;
-        for (auto& r : slot.assets) out.push_back(static_cast<T*>(r.get()));
+        for (auto& r : slot.assets)
+            out.push_back(static_cast<T*>(r.get()));
         return out;
     }
 
@@ -52,13 +54,17 @@ public:
 
     static T* GetDefaultData() {
         tobbin::Ref<T>& cached = defaultData();
-        if (cached && !cached->IsDefault) cached.reset();
+        if (cached && !cached->IsDefault)
+            cached.reset();
         if (!cached) {
             auto all = GetDatas();
             for (T* a : all) {
-                if (!a->IsDefault) continue;
-                if (!cached) cached = tobbin::Ref<T>(a);
-                else a->IsDefault = false; // at most one default per class
+                if (!a->IsDefault)
+                    continue;
+                if (!cached)
+                    cached = tobbin::Ref<T>(a);
+                else
+                    a->IsDefault = false; // at most one default per class
             }
             if (!cached && !all.empty()) {
                 cached = tobbin::Ref<T>(all.front());
@@ -85,10 +91,12 @@ class AutoLoad : public ScriptableOverride<AutoLoad> {
     // Copies the template's object (created inactive, so that it starts its life registered) and registers
     // the copy's component for the class. Throws when the copy has no such component.
     template <class T> static T* SideLoad(T* templ) {
-        return static_cast<T*>(sideLoad(templ, std::type_index(typeid(T)), simpleClassName(typeid(T)),
-                                        [](tobbin::Component& c) -> MonoSingletonBase* { return dynamic_cast<T*>(&c); }));
+        return static_cast<T*>(
+            sideLoad(templ, std::type_index(typeid(T)), simpleClassName(typeid(T)),
+                     [](tobbin::Component& c) -> MonoSingletonBase* { return dynamic_cast<T*>(&c); }));
     }
-    static MonoSingletonBase* sideLoad(MonoSingletonBase* templ, const std::type_index& cls, const std::string& className,
+    static MonoSingletonBase* sideLoad(MonoSingletonBase* templ, const std::type_index& cls,
+                                       const std::string& className,
                                        const std::function<MonoSingletonBase*(tobbin::Component&)>& pick);
 };
 

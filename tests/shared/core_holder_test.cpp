@@ -16,7 +16,8 @@ public:
     bool throws = false;
     bool Step() {
         ++calls;
-        if (throws) throw std::runtime_error("step failed");
+        if (throws)
+            throw std::runtime_error("step failed");
         return calls != stopAt;
     }
 };
@@ -51,13 +52,14 @@ TEST_F(RoutineHolder, StepsRunEachFrameUntilTheyAreDoneAndErrorsDropOnlyTheFault
 }
 
 TEST_F(RoutineHolder, DelayedActionsDieWithTheirObject) {
-    loadJson({{"objects",
-               {{{"name", "Later"},
-                 {"components",
-                  {{{"type", "ActionAfterDelay"},
-                    {"delay", 2},
-                    {"ActionToDoAfterDelay", {{{"target", "Target"}, {"op", "SetActive"}, {"arg", false}}}}}}}},
-                {{"name", "Target"}}}}});
+    loadJson(
+        {{"objects",
+          {{{"name", "Later"},
+            {"components",
+             {{{"type", "ActionAfterDelay"},
+               {"delay", 2},
+               {"ActionToDoAfterDelay", {{{"target", "Target"}, {"op", "SetActive"}, {"arg", false}}}}}}}},
+           {{"name", "Target"}}}}});
     auto* later = tobbin::GameObject::find("Later");
     later->getComponent<ActionAfterDelay>()->Action();
     frames(60);

@@ -49,11 +49,15 @@ public:
 class FakeTransition : public MonoSingleton<FakeTransition>, public ITransitionAnnouncer {
     TOBBIN_TYPE(FakeTransition, MonoSingletonBase)
     tobbin::Signal<TransitionState> announce;
-    int addTransitionHandler(std::function<void(TransitionState)> h) override { return announce.add(std::move(h)); }
+    int addTransitionHandler(std::function<void(TransitionState)> h) override {
+        return announce.add(std::move(h));
+    }
     void removeTransitionHandler(int id) override { announce.remove(id); }
 };
 
-TOBBIN_REGISTER(Jukebox) { t.field("volume", &Jukebox::volume); }
+TOBBIN_REGISTER(Jukebox) {
+    t.field("volume", &Jukebox::volume);
+}
 TOBBIN_REGISTER(SleepyService) {}
 TOBBIN_REGISTER(Bare) {}
 TOBBIN_REGISTER(EarlyCaller) {}
@@ -76,7 +80,8 @@ public:
     ManagedEnvironment& registry() { return ManagedEnvironment::Instance(); }
     static nlohmann::json withJukeboxes(int n, bool earlyCaller = false) {
         nlohmann::json objects = nlohmann::json::array();
-        if (earlyCaller) objects.push_back({{"name", "Caller"}, {"components", {{{"type", "EarlyCaller"}}}}});
+        if (earlyCaller)
+            objects.push_back({{"name", "Caller"}, {"components", {{{"type", "EarlyCaller"}}}}});
         for (int i = 0; i < n; ++i)
             objects.push_back({{"name", "Box" + std::to_string(i)}, {"components", {{{"type", "Jukebox"}}}}});
         return {{"objects", objects}};
@@ -92,7 +97,8 @@ TEST_F(Singletons, EnvironmentsAreNamedUniquelyAndClosedWithTheirServices) {
     EXPECT_FALSE(registry().SwitchEnvironment("Nowhere"));
 
     ASSERT_TRUE(registry().SwitchEnvironment("Game"));
-    EXPECT_TRUE(logs.contains("On Switch from : Root Environment to Game\nActive Environment : Root Environment"));
+    EXPECT_TRUE(
+        logs.contains("On Switch from : Root Environment to Game\nActive Environment : Root Environment"));
     Counter::Instance();
     Counter::Instance();
     Jukebox* j = Jukebox::Instance();
