@@ -17,12 +17,16 @@ public:
         EngineTest::TearDown();
         reset();
     }
-    // Restarts on a data folder under tests/fixtures.
+    // Restarts on a data folder under tests/fixtures (the old engine's shutdown sets the quit flag, so the
+    // shared state is reset after it).
     void startIn(const char* fixture) {
         tobbin::EngineConfig cfg = defaultConfig();
         cfg.dataDir = fixtures() / fixture / "data";
-        reset();
+        restart(cfg);
+    }
+    void restart(tobbin::EngineConfig cfg = defaultConfig()) {
         start(cfg);
+        reset();
     }
     static void reset() {
         Tools::ManagedEnvironment::ResetForTests();
