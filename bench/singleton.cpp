@@ -49,4 +49,6 @@ BENCHMARK(BM_MapLookup);
 
 TOBBIN_REGISTER(Service) {}
 
-int main(int argc, char** argv) { return tobbin::bench::runWithRatio(argc, argv, "BM_Instance", "BM_MapLookup"); }
+int main(int argc, char** argv) {
+    return tobbin::bench::runWithRatio(argc, argv, "BM_Instance", "BM_MapLookup");
+}
