@@ -61,11 +61,10 @@ void Animator::reset() {
     values_.clear();
     channels_.clear();
     if (!ctrl_) {
-        if (!warnedNoController_)
-            log::warnf("{}: no animator controller{}", toString(),
-                       controller.path.empty() ? std::string()
-                                               : " could be loaded from '" + controller.path + "'");
-        warnedNoController_ = true;
+        if (!controller.path.empty() && !warnedNoController_) {
+            log::warnf("{}: no animator controller could be loaded from '{}'", toString(), controller.path);
+            warnedNoController_ = true;
+        }
         return;
     }
     for (auto& p : ctrl_->parameters)
@@ -76,9 +75,19 @@ void Animator::reset() {
         enter(layers_[i], ctrl_->layers[i], ctrl_->layers[i].defaultState, 0);
 }
 
+void Animator::setController(AssetRef<AnimatorController> c) {
+    controller = std::move(c);
+    warnedNoController_ = false;
+    reset();
+}
+
 bool Animator::ensure() {
-    if (!ctrl_ && !warnedNoController_)
+    if (!ctrl_ && !warnedNoController_) {
         reset();
+        if (!ctrl_ && !warnedNoController_)
+            log::warnf("{}: the animator has no controller", toString());
+        warnedNoController_ = true;
+    }
     return ctrl_ != nullptr;
 }
 

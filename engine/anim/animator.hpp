@@ -47,6 +47,8 @@ class Animator : public Component {
     TOBBIN_TYPE(Animator, Component)
 
     AssetRef<AnimatorController> controller;
+    // Changes the controller and starts it afresh.
+    void setController(AssetRef<AnimatorController> c);
     float speed = 1;
     bool unscaledTime = false;
 

@@ -171,5 +171,28 @@ TEST_F(AnimatorTest, DumpListsStatesAndParameters) {
     EXPECT_EQ(out["parameters"]["Open"], false);
 }
 
+TEST_F(AnimatorTest, DemoSceneGoesThroughItsStates) {
+    ASSERT_TRUE(engine->scenes().loadScene("scenes/test/AnimStates.json"));
+    GameObject* hopper = GameObject::find("Hopper");
+    Animator& a = *hopper->getComponent<Animator>();
+    GameObject* zzz = &hopper->transform().find("Zzz")->gameObject();
+    struct Step {
+        int frame;
+        const char* state;
+        bool zzz;
+    };
+    int at = 0;
+    for (const Step& s : {Step{30, "Sleep", true}, Step{100, "Hop", false}, Step{200, "Spin", false},
+                          Step{230, "Sleep", true}}) {
+        frames(s.frame - at);
+        at = s.frame;
+        EXPECT_EQ(a.currentStateInfo().shortName, s.state) << "frame " << s.frame;
+        EXPECT_EQ(zzz->activeSelf(), s.zzz) << "frame " << s.frame;
+    }
+    nlohmann::json out;
+    a.dumpState(out);
+    EXPECT_EQ(out["layers"][0]["history"], (nlohmann::json{"Sleep", "Wake", "Hop", "Spin", "Sleep"}));
+}
+
 } // namespace
 } // namespace tobbin::testing
