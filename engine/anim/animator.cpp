@@ -11,7 +11,7 @@ TOBBIN_REGISTER(Animator) {
     t.field("controller", &Animator::controller);
     t.field("speed", &Animator::speed);
     t.field("unscaledTime", &Animator::unscaledTime);
-    t.op("Play", &Animator::playByName);
+    t.op("PlayState", &Animator::playByName);
     t.op("SetTrigger", &Animator::triggerByName);
     t.op("ResetTrigger", &Animator::resetTriggerByName);
 }

@@ -76,7 +76,7 @@ class Animator : public Component {
     void play(std::string_view state, int layer = -1,
               float normalizedTime = -std::numeric_limits<float>::infinity());
 
-    // The same for messages and designer call lists ("Play", "SetTrigger", "ResetTrigger").
+    // The same for messages and designer call lists ("PlayState", "SetTrigger", "ResetTrigger").
     void playByName(const std::string& state);
     void triggerByName(const std::string& name);
     void resetTriggerByName(const std::string& name);

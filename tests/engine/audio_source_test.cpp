@@ -1,0 +1,177 @@
+// Audio sources on the loopback output: what plays, at which pitch, for how long; pausing; faulty clips.
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/dump.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+#include <cstdlib>
+
+namespace tobbin::testing {
+namespace {
+
+class AudioTest : public EngineTest {
+protected:
+    static std::string fixture(const std::string& name) { return (fixtures() / "audio" / name).string(); }
+    AudioSource& source(const std::string& clipPath, const std::string& name = "Speaker") {
+        loadJson({{"objects",
+                   {{{"name", name}, {"components", {{{"type", "AudioSource"}, {"clip", clipPath}}}}}}}});
+        return *GameObject::find(name)->getComponent<AudioSource>();
+    }
+    AudioSystem& audio() { return *engine->system<AudioSystem>(); }
+
+    // Frequency of the captured output from its rising zero crossings.
+    float capturedFrequency() {
+        const auto& s = audio().captured();
+        int crossings = 0;
+        std::size_t first = 0, last = 0;
+        for (std::size_t i = 1; i < s.size(); ++i)
+            if (s[i - 1] < 0 && s[i] >= 0) {
+                if (crossings++ == 0)
+                    first = i;
+                last = i;
+            }
+        if (crossings < 2)
+            return 0;
+        return static_cast<float>(crossings - 1) * static_cast<float>(audio().sampleRate()) /
+               static_cast<float>(last - first);
+    }
+};
+
+TEST_F(AudioTest, PitchSetsHowHighAndHowLongASoundPlays) {
+    ASSERT_EQ(audio().output(), AudioOutput::Loopback);
+    AudioSource& s = source(fixture("tone.json")); // 1 s of A4
+    ASSERT_NEAR(s.clip->length(), 1.0f, 1e-3);
+    for (float pitch : {1.0f, 2.0f, 0.5f}) {
+        SCOPED_TRACE(pitch);
+        s.pitch = pitch;
+        s.play();
+        audio().startCapture();
+        int played = 0;
+        while (s.isPlaying() && played < 300) {
+            frames(1);
+            ++played;
+            if (played == 15) {
+                EXPECT_GT(audio().lastPeak(), 0.1f);
+            }
+        }
+        EXPECT_NEAR(played, 60 / pitch, 1.0) << "frames until the end";
+        EXPECT_NEAR(capturedFrequency(), 440 * pitch, 440 * pitch * 0.02f);
+        frames(1);
+        EXPECT_EQ(audio().lastPeak(), 0.0f) << "silence once it has ended";
+    }
+}
+
+TEST_F(AudioTest, PauseAndResumeKeepThePlaybackTime) {
+    AudioSource& s = source(fixture("tone.json"));
+    s.play();
+    frames(20);
+    float at = s.time();
+    EXPECT_NEAR(at, 20 / 60.0f, 2e-3);
+    s.pause();
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_TRUE(s.isPaused());
+    frames(30);
+    EXPECT_FLOAT_EQ(s.time(), at);
+    EXPECT_EQ(audio().lastPeak(), 0.0f);
+    s.unPause();
+    frames(12);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), at + 0.2f, 2e-3);
+
+    auto dumped = dumpEngine(*engine)["systems"]["audio"]["playing"];
+    ASSERT_EQ(dumped.size(), 1u);
+    EXPECT_EQ(dumped[0]["object"], "/Speaker");
+    EXPECT_EQ(dumped[0]["clip"], fixture("tone.json"));
+
+    s.setTime(0.9f);
+    frames(3);
+    EXPECT_NEAR(s.time(), 0.95f, 2e-3);
+    frames(6);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.time(), 0.0f);
+
+    s.loop = true;
+    s.setTime(0.5f); // a seek while stopped applies to the next play
+    s.play();
+    EXPECT_NEAR(s.time(), 0.5f, 1e-3);
+    frames(45);
+    EXPECT_TRUE(s.isPlaying()) << "a looping sound goes on past its end";
+    EXPECT_NEAR(s.time(), 0.25f, 2e-3);
+    s.stop();
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioTest, DisabledOrMutedSourcesAreSilent) {
+    AudioSource& s = source(fixture("tone.json"));
+    s.mute = true;
+    s.play();
+    frames(5);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_EQ(audio().lastPeak(), 0.0f);
+    s.mute = false;
+    frames(1);
+    EXPECT_GT(audio().lastPeak(), 0.1f);
+    s.gameObject().setActive(false);
+    EXPECT_FALSE(s.isPlaying());
+    s.play();
+    s.play();
+    EXPECT_EQ(logs.count("cannot play a disabled audio source"), 1);
+}
+
+TEST_F(AudioTest, WavFilesAndRecipesLoad) {
+    AudioSource& s = source(fixture("beep.wav"));
+    EXPECT_NEAR(s.clip->length(), 0.25f, 1e-4);
+    s.play();
+    frames(14);
+    EXPECT_TRUE(s.isPlaying());
+    frames(2);
+    EXPECT_FALSE(s.isPlaying());
+
+    for (const char* name : {"click", "pop", "whistle", "chime", "tune"}) {
+        AssetRef<AudioClip> clip(std::string("audio/") + name + ".json");
+        ASSERT_TRUE(clip) << name;
+        EXPECT_FALSE(clip->silent()) << name;
+        EXPECT_GT(clip->length(), 0.01f) << name;
+        EXPECT_LT(clip->length(), 2.0f) << name;
+    }
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(AudioTest, FaultyClipsAreSilentWithOneWarning) {
+    struct Case {
+        const char* file;
+        const char* warning;
+    };
+    int n = 0;
+    for (const Case& c :
+         {Case{"missing.wav", "cannot load the sound"},
+          Case{"broken.json", "/notes/1: unknown wave \"sinus\""}, Case{"syntax.json", "parse error"}}) {
+        SCOPED_TRACE(c.file);
+        for (int i = 0; i < 2; ++i) {
+            AudioSource& s = source(fixture(c.file), "Speaker" + std::to_string(n++));
+            s.play();
+            frames(1);
+            EXPECT_FALSE(s.isPlaying());
+            EXPECT_TRUE(s.clip->silent());
+        }
+        EXPECT_EQ(logs.count(fixture(c.file)), 1);
+        EXPECT_TRUE(logs.contains(c.warning));
+    }
+}
+
+TEST_F(AudioTest, WithoutADeviceTheGameRunsSilent) {
+    setenv("TOBBIN_AUDIO", "none", 1);
+    logs.clear();
+    start();
+    unsetenv("TOBBIN_AUDIO");
+    EXPECT_EQ(logs.count("No audio device"), 1);
+    AudioSource& s = source(fixture("tone.json"));
+    s.play();
+    frames(3);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(logs.count("No audio device"), 1);
+}
+
+} // namespace
+} // namespace tobbin::testing
