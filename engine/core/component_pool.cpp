@@ -22,7 +22,7 @@ struct SizeClass {
     std::size_t used = kChunkBytes;
 };
 
-std::array<SizeClass, kLargest / kGranule + 1>& classes() {
+[[maybe_unused]] std::array<SizeClass, kLargest / kGranule + 1>& classes() {
     static std::array<SizeClass, kLargest / kGranule + 1> c;
     return c;
 }
