@@ -154,6 +154,8 @@ void Engine::runStarts() {
             continue;
         c->started_ = true;
         Lifecycle::call(*c, &Component::Start, "Start");
+        if (c->enabledCalled_ && !c->destroyPending_)
+            listComponent(*c);
     }
     startQueue_.clear();
 }
@@ -166,7 +168,7 @@ template <void (Component::*Hook)()> void Engine::runList(int which, const char*
         try {
             for (; i < list.size(); ++i) {
                 Component* c = list[i];
-                if (c && c->started_)
+                if (c)
                     (c->*Hook)();
             }
         } catch (const std::exception& e) {

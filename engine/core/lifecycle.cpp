@@ -15,8 +15,10 @@ void Lifecycle::activate(Component& c) {
         return;
     c.enabledCalled_ = true;
     Engine& e = Engine::current();
-    e.listComponent(c);
-    if (!c.started_)
+    // Components join the per-frame lists once they have started.
+    if (c.started_)
+        e.listComponent(c);
+    else
         e.queueStart(c);
     call(c, &Component::OnEnable, "OnEnable");
 }
