@@ -7,6 +7,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace tobbin {

@@ -115,6 +115,7 @@ private:
     // Called by the physics step when the object's transform changed: rebuilds when the shapes' placement
     // on the body changed (scale, or a child collider moved on its body).
     void checkPlacement();
+    void wakeTouching();
 
     Body2D* body_ = nullptr;
     std::unique_ptr<Body2D> ownBody_;

@@ -36,7 +36,8 @@ protected:
     Ref<Rigidbody2D> connectedBody_;
     glm::vec2 anchor_{0.0f};
     glm::vec2 connectedAnchor_{0.0f};
-    // Places the connected anchor where the joint's anchor is when the joint is made.
+    // Places the connected anchor where the joint's anchor is when the joint is made (on by default, except
+    // for distance joints, where it would make the distance zero).
     bool autoConfigureConnectedAnchor_ = true;
     bool enableCollision_ = false;
     b2Joint* joint_ = nullptr;
@@ -82,6 +83,7 @@ class DistanceJoint2D final : public Joint2D {
     static void reflect(TypeBuilder<DistanceJoint2D>& t);
 
 public:
+    DistanceJoint2D() { autoConfigureConnectedAnchor_ = false; }
     float distance() const { return distance_; }
     void setDistance(float d);
 

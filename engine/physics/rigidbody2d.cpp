@@ -140,6 +140,10 @@ void Rigidbody2D::setBodyType(RigidbodyType2D type) {
         return;
     body_.body->SetType(box2dType());
     applyMass();
+    // Box2D would pair the body anew only at the end of the next step, leaving a step in which a thing
+    // inside a trigger seems to have left it (Box2D dropped its contacts, the overlap pass no longer
+    // covers it). Pair it now.
+    const_cast<b2ContactManager&>(body_.body->GetWorld()->GetContactManager()).FindNewContacts();
 }
 
 void Rigidbody2D::setIsKinematic(bool kinematic) {
