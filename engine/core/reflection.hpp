@@ -30,7 +30,8 @@
 namespace tobbin {
 
 // The per-frame hooks a type overrides (the engine calls only those).
-enum Hook : std::uint32_t { HookUpdate = 1, HookLateUpdate = 2, HookFixedUpdate = 4 };
+// HookPhysics2D: any of the 2D contact or trigger callbacks (physics skips objects that have none).
+enum Hook : std::uint32_t { HookUpdate = 1, HookLateUpdate = 2, HookFixedUpdate = 4, HookPhysics2D = 8 };
 
 class FieldBase {
 public:
@@ -153,6 +154,15 @@ template <class C> struct TypeBuilder : ClassBuilder<C> {
                 t->hooks |= HookLateUpdate;
             if constexpr (!std::is_same_v<decltype(&C::FixedUpdate), void (Component::*)()>)
                 t->hooks |= HookFixedUpdate;
+            using OnCollision = void (Component::*)(const Collision2D&);
+            using OnTrigger = void (Component::*)(Collider2D&);
+            if constexpr (!std::is_same_v<decltype(&C::OnCollisionEnter2D), OnCollision> ||
+                          !std::is_same_v<decltype(&C::OnCollisionStay2D), OnCollision> ||
+                          !std::is_same_v<decltype(&C::OnCollisionExit2D), OnCollision> ||
+                          !std::is_same_v<decltype(&C::OnTriggerEnter2D), OnTrigger> ||
+                          !std::is_same_v<decltype(&C::OnTriggerStay2D), OnTrigger> ||
+                          !std::is_same_v<decltype(&C::OnTriggerExit2D), OnTrigger>)
+                t->hooks |= HookPhysics2D;
         }
         TypeBuilder<C> b(*t);
         if (describe)

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/lifecycle.hpp"
+#include "engine/core/reflection.hpp"
 #include "engine/physics/body2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 
@@ -170,7 +171,7 @@ void ContactTracker::deliver(const std::vector<Event>& events) {
     }
 }
 
-// Every component of the receiving collider's object, and of its rigid body's object when that is another.
+// Every component with physics callbacks on the receiving collider's object (and its rigid body's).
 void ContactTracker::deliverSide(const Event& e, bool sideA) {
     Collider2D& self = *(sideA ? e.a : e.b);
     Collider2D& other = *(sideA ? e.b : e.a);
