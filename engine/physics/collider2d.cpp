@@ -117,8 +117,25 @@ void Collider2D::OnDisable() {
 
 void Collider2D::OnLayerChanged() {
     layer_ = gameObject().layer();
+    wakeTouching();
     for (b2Fixture* f : fixtures_)
         f->Refilter();
+}
+
+// Sleeping bodies do not notice new contacts, and Box2D wakes them only when a solid contact ends: when a
+// shape is rebuilt or refiltered, wake its body and whatever touches it.
+void Collider2D::wakeTouching() {
+    if (!body_)
+        return;
+    b2Body* own = body_->body;
+    if (own->GetType() != b2_staticBody)
+        own->SetAwake(true);
+    auto ours = [&](const b2Fixture* f) {
+        return std::find(fixtures_.begin(), fixtures_.end(), f) != fixtures_.end();
+    };
+    for (b2ContactEdge* e = own->GetContactList(); e; e = e->next)
+        if (e->contact->IsTouching() && (ours(e->contact->GetFixtureA()) || ours(e->contact->GetFixtureB())))
+            e->other->SetAwake(true);
 }
 
 void Collider2D::OnTransformParentChanged() {
@@ -226,6 +243,7 @@ void Collider2D::createFixtures() {
 void Collider2D::destroyFixtures() {
     if (fixtures_.empty())
         return;
+    wakeTouching();
     PhysicsSystem::find()->removeCollider(*this);
     for (b2Fixture* f : fixtures_)
         body_->body->DestroyFixture(f);

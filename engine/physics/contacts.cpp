@@ -11,6 +11,27 @@ namespace {
 Collider2D* colliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
+
+bool listens(const Component& c) {
+    return (c.type().hooks & HookPhysics2D) != 0;
+}
+
+// The objects that hear a collider's callbacks: its own, and its rigid body's when that is another.
+template <class F> void forReceivers(const Collider2D& c, F&& fn) {
+    GameObject& own = c.gameObject();
+    fn(own);
+    if (Rigidbody2D* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &own)
+        fn(rb->gameObject());
+}
+
+bool anyListener(const Collider2D& c) {
+    bool found = false;
+    forReceivers(c, [&](GameObject& g) {
+        for (auto& comp : g.components())
+            found = found || listens(*comp);
+    });
+    return found;
+}
 } // namespace
 
 std::uint64_t ContactTracker::keyOf(const Collider2D& a, const Collider2D& b) {
@@ -119,16 +140,19 @@ void ContactTracker::settle(std::uint64_t step) {
     for (std::size_t i = 0; i < pairs_.size();) {
         Pair& p = pairs_[i];
         const bool alive = p.touching > 0 || p.overlapStep == step;
+        // Pairs of objects without physics callbacks are tracked but make no events.
+        auto heard = [&] { return anyListener(*p.a) || anyListener(*p.b); };
         if (!alive) {
-            if (p.entered)
+            if (p.entered && heard())
                 events_.push_back(eventOf(p, Event::Exit));
             remove(i);
             continue;
         }
         if (!p.entered) {
             p.entered = true;
-            events_.push_back(eventOf(p, Event::Enter));
-        } else if (p.a->body_->awake() || p.b->body_->awake()) {
+            if (heard())
+                events_.push_back(eventOf(p, Event::Enter));
+        } else if ((p.a->body_->awake() || p.b->body_->awake()) && heard()) {
             events_.push_back(eventOf(p, Event::Stay));
         }
         ++i;
@@ -176,14 +200,15 @@ void ContactTracker::deliverSide(const Event& e, bool sideA) {
     Collider2D& self = *(sideA ? e.a : e.b);
     Collider2D& other = *(sideA ? e.b : e.a);
     const std::size_t start = scratch_.size();
-    GameObject& own = self.gameObject();
-    for (auto& c : own.components())
-        scratch_.emplace_back(c.get());
-    Rigidbody2D* selfBody = self.attachedRigidbody();
-    if (selfBody && &selfBody->gameObject() != &own)
-        for (auto& c : selfBody->gameObject().components())
-            scratch_.emplace_back(c.get());
+    forReceivers(self, [&](GameObject& g) {
+        for (auto& c : g.components())
+            if (listens(*c))
+                scratch_.emplace_back(c.get());
+    });
     const std::size_t end = scratch_.size();
+    if (start == end)
+        return;
+    Rigidbody2D* selfBody = self.attachedRigidbody();
 
     Collision2D collision;
     if (!e.trigger) {

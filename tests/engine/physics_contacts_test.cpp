@@ -119,7 +119,7 @@ TEST_P(EndingContacts, EndWithExitsAndBeginAgainWithEnters) {
     }
     EXPECT_EQ(detector.count("TriggerEnter"), 0);
     GetParam().restart(thing);
-    frames(1);
+    frames(2);
     EXPECT_EQ(detector.count("TriggerEnter Thing"), 1);
 }
 
@@ -175,6 +175,7 @@ TEST_F(PhysicsTest, TheLayerMatrixDecidesWhatMeetsAndALayerChangeTakesEffect) {
     EXPECT_TRUE(probe("Ghost").events.empty());
     EXPECT_NEAR(object("Box").transform().position().y, 0.5f, 0.03f) << "rests on the floor";
 
+    ASSERT_FALSE(body("Box").isAwake());
     object("Box").setLayer(8);
     frames(30);
     EXPECT_EQ(probe("Box").count("CollisionExit Ground"), 1);
@@ -184,15 +185,27 @@ TEST_F(PhysicsTest, TheLayerMatrixDecidesWhatMeetsAndALayerChangeTakesEffect) {
 TEST_F(PhysicsTest, SwitchingATriggerOnEndsTheCollisionAndBeginsTheOverlap) {
     loadJson(sceneOf({bodyNode("Ground", "static", false, {0, -0.5f, 0}, {20, 1}),
                       bodyNode("Box", "dynamic", false, {0, 0.5f, 0})}));
-    frames(10);
+    frames(90);
     ASSERT_EQ(probe("Box").count("CollisionEnter Ground"), 1);
+    ASSERT_FALSE(body("Box").isAwake()) << "the ground changes under a sleeping box";
     collider("Ground").setIsTrigger(true);
     EXPECT_EQ(probe("Box").events.back(), "CollisionExit Ground");
-    frames(1);
+    frames(2); // at least one step
     EXPECT_EQ(probe("Box").events.back(), "TriggerEnter Ground");
     frames(60);
     EXPECT_LT(object("Box").transform().position().y, -2.0f) << "falls through the trigger";
     EXPECT_EQ(probe("Box").events.back(), "TriggerExit Ground");
+}
+
+TEST_F(PhysicsTest, ATriggerTurningSolidWakesWhatSleepsInsideIt) {
+    Physics2D::setGravity({0, 0});
+    loadJson(
+        sceneOf({bodyNode("Zone", "static", true, {0, 0, 0}, {4, 4}), bodyNode("Box", "dynamic", false)}));
+    frames(90);
+    ASSERT_FALSE(body("Box").isAwake());
+    collider("Zone").setIsTrigger(false);
+    frames(2);
+    EXPECT_EQ(probe("Box").events.back(), "CollisionEnter Zone");
 }
 
 TEST_F(PhysicsTest, ACallbackThatThrowsIsLoggedAndOthersStillRun) {
