@@ -51,15 +51,16 @@ void fillQuad(SDL_Renderer* r, SDL_Texture* texture, const Quad& quad, Color col
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r, texture, v, 4, idx, 6);
 }
 
 void drawOverlay(SDL_Renderer* r, int width, int height, Color color, float ttime) {
     if (ttime >= kOverlayOpen || color.a <= 0)
         return;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     if (ttime <= 0) {
         SDL_Color c = toSdl(color, 1);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(r, nullptr);
         return;
@@ -69,7 +70,7 @@ void drawOverlay(SDL_Renderer* r, int width, int height, Color color, float ttim
     float w = static_cast<float>(width), h = static_cast<float>(height);
     float reach = 0.5f * std::sqrt(w * w + h * h);
     float soft = 0.3f * reach;
-    float open = smoothstep(0, 1, ttime / kOverlayOpen);
+    float open = ttime / kOverlayOpen;
     float hole = open * (reach + soft) - soft; // alpha rises from 0 at `hole` to 1 at hole + soft
     // The outer ring's polygon must still enclose the corners.
     float outer = reach / std::cos(pi / kSegments) + 2;

@@ -183,6 +183,9 @@ FrameImage RenderSystem::readFrame() const {
         log::errorf("Cannot read the drawn picture: {}", SDL_GetError());
         return {};
     }
+    // The screen is opaque; blending may leave its alpha a little short of full.
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4)
+        img.rgba[i] = 255;
     return img;
 }
 
