@@ -66,14 +66,16 @@ int InputSystem::fingerFor(std::int64_t sdlFinger, bool create) {
         return it->second;
     if (!create)
         return -1;
-    int id = 0;
-    for (bool taken = true; taken; ++id) {
-        taken = false;
+    // The lowest id that no finger (nor the mouse acting as one) holds.
+    auto taken = [&](int id) {
         for (auto& [k, v] : fingers_)
-            taken = taken || v == id;
-        if (!taken)
-            break;
-    }
+            if (v == id)
+                return true;
+        return state_.fingerHeld(id);
+    };
+    int id = 0;
+    while (taken(id))
+        ++id;
     fingers_[sdlFinger] = id;
     return id;
 }
