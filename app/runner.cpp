@@ -1,5 +1,6 @@
 #include "app/runner.hpp"
 
+#include "app/dev_overlay.hpp"
 #include "engine/core/dump.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -82,6 +83,7 @@ double displayPeriod(SDL_Window* window) {
 }
 
 void runWindowed(Engine& engine, RenderSystem& rs) {
+    DevOverlay overlay(engine, rs);
     const double period = displayPeriod(rs.window());
     auto last = std::chrono::steady_clock::now();
     while (!engine.quitRequested()) {
