@@ -116,10 +116,9 @@ int run(const Options& o, const char* argv0) {
     cfg.height = o.height;
     cfg.inputFile = o.input;
     Engine engine(cfg);
-    if (auto* input = engine.system<InputSystem>(); input && !input->timelineError().empty()) {
-        std::fprintf(stderr, "tobbinvale: --input: %s\n", input->timelineError().c_str());
+    // A rejected timeline has been reported by the input system.
+    if (auto* input = engine.system<InputSystem>(); input && !input->timelineError().empty())
         return 2;
-    }
 
     std::string scene = o.scene;
     if (scene.empty() && !engine.project().buildList().empty())

@@ -16,8 +16,13 @@ const char* phaseName(TouchPhase p) {
 // This frame's input as text: "0:began 1:moved | m0:down,held m1:up".
 std::string describe() {
     std::string s;
-    for (const Touch& t : Input::touches())
-        s += (s.empty() ? "" : " ") + std::to_string(t.fingerId) + ":" + phaseName(t.phase);
+    for (const Touch& t : Input::touches()) {
+        if (!s.empty())
+            s += ' ';
+        s += std::to_string(t.fingerId);
+        s += ':';
+        s += phaseName(t.phase);
+    }
     std::string m;
     for (int b = 0; b < 3; ++b) {
         std::string flags;
