@@ -1,9 +1,12 @@
 #include "app/runner.hpp"
 
+#include "app/dev_overlay.hpp"
 #include "engine/core/dump.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/render/render_system.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -53,6 +56,48 @@ bool writeDump(Engine& engine, const std::string& path) {
     return true;
 }
 
+void printBench(const std::vector<FrameTimings>& t, const std::vector<double>& frame) {
+    auto column = [&](const char* name, auto pick) {
+        std::vector<double> v;
+        v.reserve(t.size());
+        for (auto& f : t)
+            v.push_back(pick(f));
+        std::printf("%-8s ms  p50 %8.3f  p90 %8.3f  p99 %8.3f  max %8.3f\n", name, percentile(v, 0.5),
+                    percentile(v, 0.9), percentile(v, 0.99), percentile(v, 1.0));
+    };
+    std::printf("frames: %zu\n", t.size());
+    column("update", [](const FrameTimings& f) { return f.update; });
+    column("physics", [](const FrameTimings& f) { return f.physics; });
+    column("render", [](const FrameTimings& f) { return f.render; });
+    std::printf("%-8s ms  p50 %8.3f  p90 %8.3f  p99 %8.3f  max %8.3f\n", "frame", percentile(frame, 0.5),
+                percentile(frame, 0.9), percentile(frame, 0.99), percentile(frame, 1.0));
+}
+
+// The display's refresh period, for pacing a window whose renderer does not wait for it.
+double displayPeriod(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+}
+
+void runWindowed(Engine& engine, RenderSystem& rs) {
+    DevOverlay overlay(engine, rs);
+    const double period = displayPeriod(rs.window());
+    auto last = std::chrono::steady_clock::now();
+    while (!engine.quitRequested()) {
+        auto start = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(start - last).count();
+        last = start;
+        engine.step(std::min(dt, 0.1));
+        // With vsync the present waits for the display; otherwise wait out the rest of the period.
+        double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (spent < period)
+            SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+    }
+}
+
 } // namespace
 
 int run(const Options& o, const char* argv0) {
@@ -61,6 +106,8 @@ int run(const Options& o, const char* argv0) {
     if (o.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+    } else {
+        log::setConsole(true);
     }
     EngineConfig cfg;
     cfg.dataDir = findDataDir(o, argv0);
@@ -69,6 +116,9 @@ int run(const Options& o, const char* argv0) {
     cfg.height = o.height;
     cfg.inputFile = o.input;
     Engine engine(cfg);
+    // A rejected timeline has been reported by the input system.
+    if (auto* input = engine.system<InputSystem>(); input && !input->timelineError().empty())
+        return 2;
 
     std::string scene = o.scene;
     if (scene.empty() && !engine.project().buildList().empty())
@@ -80,43 +130,30 @@ int run(const Options& o, const char* argv0) {
     if (!engine.scenes().loadScene(scene))
         return 1;
 
+    RenderSystem* rs = RenderSystem::instance();
     int exitCode = 0;
     if (o.headless) {
+        std::vector<FrameTimings> timings;
         std::vector<double> frameMs;
-        frameMs.reserve(static_cast<std::size_t>(std::max(0, o.frames)));
+        timings.reserve(static_cast<std::size_t>(std::max(0, o.frames)));
+        frameMs.reserve(timings.capacity());
         for (int i = 0; i < o.frames && !engine.quitRequested(); ++i) {
             auto t0 = std::chrono::steady_clock::now();
             engine.step(1.0 / 60.0);
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            timings.push_back(engine.lastFrameTimings());
         }
         if (o.bench)
-            std::printf("frames: %zu  frame ms p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", frameMs.size(),
-                        percentile(frameMs, 0.5), percentile(frameMs, 0.9), percentile(frameMs, 0.99),
-                        percentile(frameMs, 1.0));
+            printBench(timings, frameMs);
+    } else if (rs && rs->ready()) {
+        runWindowed(engine, *rs);
     } else {
-        log::setConsole(true);
-        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        SDL_Window* window = SDL_CreateWindow("Tobbinvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              o.width, o.height, SDL_WINDOW_RESIZABLE);
-        if (!window)
-            log::errorf("Cannot open a window: {}", SDL_GetError());
-        auto last = std::chrono::steady_clock::now();
-        while (window && !engine.quitRequested()) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev))
-                if (ev.type == SDL_QUIT)
-                    engine.requestQuit();
-            auto now = std::chrono::steady_clock::now();
-            double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            engine.step(std::min(dt, 0.1));
-            SDL_Delay(1);
-        }
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_Quit();
+        log::error("Cannot open a window");
+        exitCode = 1;
     }
+    if (!o.screenshot.empty() && !(rs && rs->saveScreenshot(o.screenshot)))
+        exitCode = 1;
     if (!o.dump.empty() && !writeDump(engine, o.dump))
         exitCode = 1;
     return exitCode;

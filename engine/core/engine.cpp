@@ -109,8 +109,15 @@ void Engine::step(double dt) {
     ++time_.frameCount;
     time_.time += scaled;
 
+    auto mark = std::chrono::steady_clock::now();
+    auto lap = [&mark](double& into) {
+        auto now = std::chrono::steady_clock::now();
+        into = std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+    };
     for (auto& s : systems_)
         s->gatherInput();
+    lap(timings_.input);
 
     // Fixed steps.
     runStarts();
@@ -128,6 +135,7 @@ void Engine::step(double dt) {
         time_.inFixedStep = false;
         time_.deltaTime = scaled;
     }
+    lap(timings_.physics);
 
     for (auto& s : systems_)
         s->preUpdate();
@@ -136,8 +144,10 @@ void Engine::step(double dt) {
     routines_.resumeAfterUpdate(time_.frameCount, time_.time);
     scenes_->update();
     runList<&Component::LateUpdate>(1, "LateUpdate");
+    lap(timings_.update);
     for (auto& s : systems_)
         s->render();
+    lap(timings_.render);
     routines_.resumeEndOfFrame();
     for (auto& s : systems_)
         s->endOfFrame();

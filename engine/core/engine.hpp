@@ -35,6 +35,11 @@ public:
     virtual void dump(nlohmann::json& /*out*/) {}
 };
 
+// Milliseconds spent in the phases of one frame (for --bench).
+struct FrameTimings {
+    double input = 0, physics = 0, update = 0, render = 0;
+};
+
 struct EngineConfig {
     std::filesystem::path dataDir = "data";
     bool headless = true;
@@ -105,6 +110,8 @@ public:
     }
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
+    const FrameTimings& lastFrameTimings() const { return timings_; }
+
     // Called once at the end of each frame (after deferred destruction); used by runners.
     std::function<void()> onFrameEnd;
 
@@ -145,6 +152,7 @@ private:
         double at;
     };
     std::vector<PendingDestroy> pendingDestroys_;
+    FrameTimings timings_;
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
     bool quitting_ = false;

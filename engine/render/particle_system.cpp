@@ -1,0 +1,155 @@
+#include "engine/render/particle_system.hpp"
+
+#include "engine/core/time.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace tobbin {
+
+TOBBIN_REGISTER(ParticleSystem) {
+    t.field("duration", &ParticleSystem::duration);
+    t.field("loop", &ParticleSystem::loop);
+    t.field("playOnAwake", &ParticleSystem::playOnAwake);
+    t.field("startLifetime", &ParticleSystem::startLifetime);
+    t.field("startSpeed", &ParticleSystem::startSpeed);
+    t.field("startSize", &ParticleSystem::startSize);
+    t.field("startColor", &ParticleSystem::startColor);
+    t.field("endColor", &ParticleSystem::endColor);
+    t.field("gravityModifier", &ParticleSystem::gravityModifier);
+    t.field("emissionRate", &ParticleSystem::emissionRate);
+    t.field("bursts", &ParticleSystem::bursts);
+    t.field("spreadAngle", &ParticleSystem::spreadAngle);
+    t.field("maxParticles", &ParticleSystem::maxParticles);
+    t.field("seed", &ParticleSystem::seed);
+    t.field("sprite", &ParticleSystem::sprite);
+}
+
+template <class F> void ParticleSystem::forTree(bool withChildren, F f) {
+    if (!withChildren) {
+        f(*this);
+        return;
+    }
+    for (ParticleSystem* p : gameObject().getComponentsInChildren<ParticleSystem>(true))
+        f(*p);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    forTree(withChildren, [](ParticleSystem& p) {
+        if (p.state_ == State::Stopped) {
+            p.time_ = 0;
+            p.emitDebt_ = 0;
+            p.rng_.seed(static_cast<std::uint32_t>(std::max(1, p.seed)));
+        }
+        p.state_ = State::Playing;
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren) {
+    forTree(withChildren, [](ParticleSystem& p) { p.state_ = State::Stopped; });
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+    forTree(withChildren, [](ParticleSystem& p) {
+        if (p.state_ == State::Playing)
+            p.state_ = State::Paused;
+    });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    forTree(withChildren, [](ParticleSystem& p) { p.particles_.clear(); });
+}
+
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
+    if (!awoke_) {
+        awoke_ = true;
+        if (playOnAwake)
+            Play(false);
+    }
+}
+
+void ParticleSystem::Emit(int count) {
+    std::uniform_real_distribution<float> spread(-0.5f, 0.5f);
+    glm::vec3 origin = transform().position();
+    glm::vec3 up = transform().up();
+    float base = std::atan2(up.y, up.x);
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+        float a = base + spread(rng_) * glm::radians(std::clamp(spreadAngle, 0.0f, 360.0f));
+        glm::vec3 v{std::cos(a) * startSpeed, std::sin(a) * startSpeed, 0};
+        particles_.push_back({origin, v, 0, std::max(1e-3f, startLifetime)});
+    }
+}
+
+void ParticleSystem::Update() {
+    simulate(Time::get().deltaTime);
+}
+
+void ParticleSystem::simulate(float dt) {
+    if (state_ == State::Paused || dt <= 0)
+        return;
+    const glm::vec3 gravity{0, -9.81f * gravityModifier, 0};
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (state_ != State::Playing)
+        return;
+    float before = time_;
+    time_ += dt;
+    for (const ParticleBurst& b : bursts)
+        if (b.time >= before && b.time < time_)
+            Emit(b.count);
+    emitDebt_ += std::max(0.0f, emissionRate) * dt;
+    int n = static_cast<int>(emitDebt_);
+    emitDebt_ -= static_cast<float>(n);
+    Emit(n);
+    if (time_ >= duration) {
+        if (!loop) {
+            state_ = State::Stopped;
+            return;
+        }
+        // The next cycle starts where this one ended; its early bursts are due now.
+        time_ -= std::max(duration, 1e-3f);
+        for (const ParticleBurst& b : bursts)
+            if (b.time < time_)
+                Emit(b.count);
+    }
+}
+
+Bounds ParticleSystem::bounds() const {
+    if (particles_.empty())
+        return {transform().position(), glm::vec3(0)};
+    Bounds b = Bounds::fromMinMax(particles_.front().position, particles_.front().position);
+    for (const Particle& p : particles_)
+        b.encapsulate(p.position);
+    b.extents += glm::vec3(startSize, startSize, 0);
+    return b;
+}
+
+void ParticleSystem::draw(const RenderContext& ctx) {
+    Sprite* s = sprite.get();
+    SDL_Texture* tex = s && s->texture ? s->texture->on(ctx.renderer) : nullptr;
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    float px = startSize * ctx.pixelsPerUnit;
+    Color tint = materialTint();
+    SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_BLEND);
+    for (const Particle& p : particles_) {
+        Color c = Color::lerp(startColor, endColor, p.age / p.lifetime) * tint;
+        glm::vec2 at = ctx.toPixels(p.position);
+        SDL_FRect dst{at.x - px / 2, at.y - px / 2, px, px};
+        if (tex) {
+            SDL_SetTextureColorMod(tex, ch(c.r), ch(c.g), ch(c.b));
+            SDL_SetTextureAlphaMod(tex, ch(c.a));
+            SDL_RenderCopyF(ctx.sdl, tex, nullptr, &dst);
+        } else {
+            SDL_SetRenderDrawColor(ctx.sdl, ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+            SDL_RenderFillRectF(ctx.sdl, &dst);
+        }
+    }
+}
+
+} // namespace tobbin

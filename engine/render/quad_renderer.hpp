@@ -1,0 +1,16 @@
+#pragma once
+// A unit square (1 × 1 world units, centred on its object) drawn by its material: the carrier of the
+// built-in effects. With the overlay effect it covers the camera's whole view instead.
+
+#include "engine/render/renderer.hpp"
+
+namespace tobbin {
+
+class QuadRenderer : public Renderer {
+    TOBBIN_TYPE(QuadRenderer, Renderer)
+
+    Bounds bounds() const override;
+    void draw(const RenderContext& ctx) override;
+};
+
+} // namespace tobbin

@@ -1,0 +1,223 @@
+#include "engine/render/render_system.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/platform/image_io.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/screen.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+
+namespace tobbin {
+namespace {
+RenderSystem* g_render = nullptr;
+}
+
+TOBBIN_SYSTEM(RenderSystem, 300);
+
+int Screen::width() {
+    if (g_render && g_render->ready())
+        return g_render->width();
+    return Engine::exists() ? Engine::current().config().width : 1280;
+}
+int Screen::height() {
+    if (g_render && g_render->ready())
+        return g_render->height();
+    return Engine::exists() ? Engine::current().config().height : 720;
+}
+
+std::array<std::uint8_t, 4> FrameImage::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {0, 0, 0, 0};
+    std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x)) *
+                    4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+RenderSystem* RenderSystem::instance() {
+    return g_render;
+}
+
+RenderSystem::RenderSystem(Engine& engine)
+    : engine_(engine), headless_(engine.config().headless), sdl_(SDL_INIT_VIDEO, headless_),
+      width_(std::max(1, engine.config().width)), height_(std::max(1, engine.config().height)),
+      text_(engine.dataDir()) {
+    g_render = this;
+    if (!sdl_.ok())
+        return;
+    SDL_Renderer* r = nullptr;
+    if (headless_) {
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (target_)
+            r = SDL_CreateSoftwareRenderer(target_);
+    } else {
+        window_ = SDL_CreateWindow("Tobbinvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                                   height_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_) {
+            r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!r)
+                r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!r) {
+        log::errorf("Cannot create the renderer: {}", SDL_GetError());
+        return;
+    }
+    renderer_ = std::shared_ptr<SDL_Renderer>(r, SDL_DestroyRenderer);
+    SDL_GetRendererOutputSize(r, &width_, &height_);
+}
+
+RenderSystem::~RenderSystem() {
+    if (g_render == this)
+        g_render = nullptr;
+    renderer_.reset();
+    if (target_)
+        SDL_FreeSurface(target_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+void RenderSystem::add(Renderer& r) {
+    if (r.registryIndex_ < renderers_.size() && renderers_[r.registryIndex_] == &r)
+        return;
+    r.registryIndex_ = renderers_.size();
+    renderers_.push_back(&r);
+}
+
+void RenderSystem::remove(Renderer& r) {
+    std::size_t i = r.registryIndex_;
+    if (i >= renderers_.size() || renderers_[i] != &r)
+        return;
+    renderers_[i] = renderers_.back();
+    renderers_[i]->registryIndex_ = i;
+    renderers_.pop_back();
+}
+
+int RenderSystem::sortingLayer(const Renderer& r) {
+    int index = engine_.project().sortingLayerIndex(r.sortingLayerName);
+    if (index >= 0)
+        return index;
+    log::warnOnce("sorting-layer:" + r.sortingLayerName,
+                  fmt::format("{}: unknown sorting layer '{}'; drawing it on Default", r.gameObject().path(),
+                              r.sortingLayerName));
+    return std::max(0, engine_.project().sortingLayerIndex("Default"));
+}
+
+void RenderSystem::render() {
+    if (!renderer_)
+        return;
+    SDL_Renderer* r = renderer_.get();
+    SDL_GetRendererOutputSize(r, &width_, &height_);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    drawn_ = 0;
+    cameras_ = Camera::allCameras();
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : cameras_)
+        drawCamera(*c);
+}
+
+void RenderSystem::drawCamera(const Camera& camera) {
+    SDL_Renderer* r = renderer_.get();
+    if (camera.clearFlags == CameraClearFlags::SolidColor) {
+        auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        const Color& bg = camera.backgroundColor;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, ch(bg.r), ch(bg.g), ch(bg.b), 255);
+        SDL_RenderClear(r);
+    }
+    RenderContext ctx;
+    ctx.sdl = r;
+    ctx.renderer = renderer_;
+    ctx.camera = &camera;
+    ctx.width = width_;
+    ctx.height = height_;
+    ctx.halfHeight = camera.orthographicSize;
+    ctx.halfWidth = camera.orthographicSize * camera.aspect();
+    ctx.pixelsPerUnit = static_cast<float>(height_) / (2 * camera.orthographicSize);
+    ctx.cameraPosition = camera.transform().position();
+    ctx.toCamera = glm::inverse(camera.transform().rotation());
+
+    Bounds view = camera.viewBounds();
+    items_.clear();
+    for (Renderer* rd : renderers_) {
+        if (!camera.sees(rd->gameObject().layer()) || !rd->bounds().overlaps(view))
+            continue;
+        items_.push_back({sortingLayer(*rd), rd->sortingOrder, rd->sortingDepth(), rd->instanceId(), rd});
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer)
+            return a.layer < b.layer;
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        return a.id < b.id;
+    });
+    for (const Item& it : items_)
+        it.renderer->draw(ctx);
+    drawn_ += items_.size();
+}
+
+void RenderSystem::endOfFrame() {
+    if (!renderer_ || headless_)
+        return;
+    if (drawOverlay)
+        drawOverlay(renderer_.get());
+    SDL_RenderPresent(renderer_.get());
+}
+
+FrameImage RenderSystem::readFrame() const {
+    FrameImage img;
+    if (!renderer_)
+        return img;
+    img.width = width_;
+    img.height = height_;
+    img.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ABGR8888, img.rgba.data(),
+                             width_ * 4) != 0) {
+        log::errorf("Cannot read the drawn picture: {}", SDL_GetError());
+        return {};
+    }
+    // The screen is opaque; blending may leave its alpha a little short of full.
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4)
+        img.rgba[i] = 255;
+    return img;
+}
+
+std::shared_ptr<Texture> RenderSystem::captureScreen(int textureWidth, int textureHeight) const {
+    FrameImage img = readFrame();
+    if (img.rgba.empty())
+        return nullptr;
+    int tw = textureWidth > 0 ? textureWidth : img.width, th = textureHeight > 0 ? textureHeight : img.height;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s)
+        return nullptr;
+    SDL_FillRect(s, nullptr, 0);
+    // The screen sits on the texture's bottom edge: its lower rows are the screen's.
+    int rows = std::min(th, img.height), cols = std::min(tw, img.width);
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* src = img.rgba.data() + static_cast<std::size_t>(img.height - rows + y) *
+                                                        static_cast<std::size_t>(img.width) * 4;
+        auto* dst = static_cast<std::uint8_t*>(s->pixels) +
+                    static_cast<std::size_t>(th - rows + y) * static_cast<std::size_t>(s->pitch);
+        std::copy(src, src + static_cast<std::size_t>(cols) * 4, dst);
+    }
+    return std::make_shared<Texture>(s);
+}
+
+bool RenderSystem::saveScreenshot(const std::string& path) const {
+    FrameImage img = readFrame();
+    if (img.rgba.empty() ||
+        !platform::writePng(path, img.width, img.height, img.rgba.data(), img.width * 4)) {
+        log::errorf("Cannot write the screenshot {}", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tobbin

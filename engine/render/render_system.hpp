@@ -1,0 +1,98 @@
+#pragma once
+// The renderer of the engine: owns the window (or, headless, an offscreen picture drawn by SDL's software
+// renderer, identical from run to run) and draws every enabled camera in order of depth.
+
+#include "engine/core/engine.hpp"
+#include "engine/platform/sdl.hpp"
+#include "engine/render/text_cache.hpp"
+#include "engine/render/texture.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace tobbin {
+
+class Renderer;
+class Camera;
+
+// A copy of the drawn picture: 8-bit RGBA, rows from the top.
+struct FrameImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    // The pixel at screen coordinates (origin bottom left).
+    std::array<std::uint8_t, 4> at(int x, int y) const;
+};
+
+class RenderSystem final : public EngineSystem {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+
+    // The render system of the running engine, or nullptr.
+    static RenderSystem* instance();
+
+    void render() override;
+    void endOfFrame() override;
+
+    bool ready() const { return renderer_ != nullptr; }
+    bool headless() const { return headless_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdl() const { return renderer_.get(); }
+    const std::shared_ptr<SDL_Renderer>& renderer() const { return renderer_; }
+    TextCache& text() { return text_; }
+
+    // The picture drawn so far this frame (after render: the whole frame).
+    FrameImage readFrame() const;
+    // The same as a texture of textureWidth × textureHeight (default: the screen's size) with the screen in
+    // its lower part.
+    std::shared_ptr<Texture> captureScreen(int textureWidth = 0, int textureHeight = 0) const;
+    // Writes the current picture as PNG; false (after an error line) on failure.
+    bool saveScreenshot(const std::string& path) const;
+
+    // Drawn after the cameras, before the picture is shown (developer overlay). Not captured by
+    // captures made at the end of the frame.
+    std::function<void(SDL_Renderer*)> drawOverlay;
+
+    // Renderers that are enabled on active objects (kept by Renderer::OnEnable/OnDisable).
+    void add(Renderer& r);
+    void remove(Renderer& r);
+    std::size_t rendererCount() const { return renderers_.size(); }
+    // Renderers drawn by the last frame (all cameras).
+    std::size_t drawnLastFrame() const { return drawn_; }
+
+private:
+    void drawCamera(const Camera& camera);
+    int sortingLayer(const Renderer& r);
+
+    Engine& engine_;
+    bool headless_;
+    platform::SdlSubsystems sdl_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* target_ = nullptr; // headless picture
+    std::shared_ptr<SDL_Renderer> renderer_;
+    int width_ = 0, height_ = 0;
+    TextCache text_;
+    std::vector<Renderer*> renderers_;
+    struct Item {
+        int layer;
+        int order;
+        float depth;
+        int id;
+        Renderer* renderer;
+    };
+    std::vector<Item> items_;
+    std::vector<Camera*> cameras_;
+    std::size_t drawn_ = 0;
+};
+
+} // namespace tobbin

@@ -1,0 +1,76 @@
+#pragma once
+// Renderer: the base of everything the cameras draw (sprites, text, lines, particles, effect quads).
+//
+// Renderers are drawn by sorting layer (the order of "sortingLayers" in data/project.json), then by order
+// in layer, then from far to near (larger z first). A renderer is drawn while it is enabled on an active
+// object and its bounds meet the camera's view.
+
+#include "engine/core/reflection.hpp"
+#include "engine/render/bounds.hpp"
+#include "engine/render/material.hpp"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+
+namespace tobbin {
+
+class Camera;
+
+// What a renderer needs to draw for one camera.
+struct RenderContext {
+    SDL_Renderer* sdl = nullptr;
+    std::shared_ptr<SDL_Renderer> renderer; // for Texture::on
+    const Camera* camera = nullptr;
+    int width = 0, height = 0; // target pixels
+    float pixelsPerUnit = 1;   // screen pixels per world unit
+    glm::vec3 cameraPosition{0.0f};
+    glm::quat toCamera{1, 0, 0, 0};      // inverse of the camera's rotation
+    float halfWidth = 1, halfHeight = 1; // view in world units
+
+    // A world point in target pixels (origin top left, as SDL draws).
+    glm::vec2 toPixels(const glm::vec3& world) const {
+        glm::vec3 local = toCamera * (world - cameraPosition);
+        return {(local.x / halfWidth * 0.5f + 0.5f) * static_cast<float>(width),
+                (0.5f - local.y / halfHeight * 0.5f) * static_cast<float>(height)};
+    }
+    // The 2D rotation (degrees, counter-clockwise) of a world rotation as the camera sees it.
+    float viewAngle(const glm::quat& worldRotation) const;
+};
+
+class Renderer : public Component {
+    TOBBIN_TYPE(Renderer, Component)
+
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+    AssetRef<Material> materialAsset;
+
+    // The material shared with every renderer that uses the same asset (may be null).
+    Material* sharedMaterial() const { return materialAsset.get(); }
+    void setSharedMaterial(std::shared_ptr<Material> m);
+    // This renderer's own material: a copy of the shared one made on first use (a plain one if none).
+    Material* material();
+
+    // World-space box of what is drawn.
+    virtual Bounds bounds() const = 0;
+    virtual void draw(const RenderContext& ctx) = 0;
+    // Breaks ties between equal layer and order: larger values are drawn first.
+    virtual float sortingDepth() const { return transform().position().z; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    // The material's "_Color" tint, white when there is none.
+    Color materialTint() const;
+
+private:
+    friend class RenderSystem;
+    bool ownsMaterial_ = false;
+    std::size_t registryIndex_ = 0;
+};
+
+} // namespace tobbin

@@ -1,0 +1,93 @@
+#include "engine/render/sprite.hpp"
+
+#include "engine/core/codecs.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace tobbin {
+namespace {
+
+std::string lowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+SDL_Surface* loadSvg(const std::string& file, float scale) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw)
+        return nullptr;
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 0, 0);
+    if (s && scale != 1.0f) {
+        int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(s->w) * scale)));
+        int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(s->h) * scale)));
+        SDL_FreeSurface(s);
+        SDL_RWseek(rw, 0, RW_SEEK_SET);
+        s = IMG_LoadSizedSVG_RW(rw, w, h);
+    }
+    SDL_RWclose(rw);
+    return s;
+}
+
+std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
+    std::string file = Engine::exists() ? Engine::current().resources().fullPath(path).string() : path;
+    std::string ext = lowerExtension(path);
+    SDL_Surface* surface = nullptr;
+    std::string reason;
+    if (!std::filesystem::exists(file))
+        reason = "file not found";
+    else if (ext != ".svg" && ext != ".png" && ext != ".jpg" && ext != ".jpeg")
+        reason = "unsupported image format (svg, png or jpg)";
+    else {
+        surface = ext == ".svg" ? loadSvg(file, scale) : IMG_Load(file.c_str());
+        if (!surface)
+            reason = IMG_GetError();
+    }
+    std::shared_ptr<Sprite> sprite;
+    if (surface) {
+        float ppu = ext == ".svg" ? Sprite::kPixelsPerUnit * scale : Sprite::kPixelsPerUnit;
+        sprite = Sprite::create(std::make_shared<Texture>(surface), {0.5f, 0.5f}, ppu);
+    } else {
+        log::warnOnce("sprite:" + path,
+                      fmt::format("Cannot load the sprite {}: {}; drawing a placeholder", path, reason));
+        sprite = Sprite::create(Texture::solid(100, 100, 255, 0, 255));
+        sprite->placeholder = true;
+    }
+    sprite->path = path;
+    return sprite;
+}
+
+} // namespace
+
+std::shared_ptr<Sprite> Sprite::loadAsset(const std::string& path) {
+    return loadFile(path, 1.0f);
+}
+
+std::shared_ptr<Sprite> Sprite::load(const std::string& path, float scale) {
+    if (!(scale > 0)) {
+        log::warnf("Sprite {}: scale {} must be positive; using 1", path, scale);
+        scale = 1;
+    }
+    if (scale == 1.0f)
+        return AssetRef<Sprite>(path).shared();
+    return std::static_pointer_cast<Sprite>(detail::cachedAsset(
+        typeid(Sprite), fmt::format("{}@{}", path, scale), [&] { return loadFile(path, scale); }));
+}
+
+std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, glm::vec2 pivot,
+                                       float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = std::move(texture);
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit;
+    return s;
+}
+
+} // namespace tobbin

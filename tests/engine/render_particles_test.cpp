@@ -1,0 +1,114 @@
+#include "engine/render/line_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "tests/engine/render_test_support.hpp"
+
+namespace tobbin::testing {
+namespace {
+
+class ParticleTest : public RenderTest {
+public:
+    ParticleSystem* system(const std::string& name, Transform* parent = nullptr) {
+        GameObject* g = GameObject::create(name);
+        if (parent)
+            g->transform().setParent(parent);
+        auto* p = g->addComponent<ParticleSystem>();
+        p->emissionRate = 0;
+        p->startLifetime = 10;
+        return p;
+    }
+};
+
+TEST_F(ParticleTest, BurstsAndRateEmitOverTheCycle) {
+    ParticleSystem* p = system("bursts");
+    p->duration = 1;
+    p->loop = false;
+    p->bursts = {{0, 5}, {0.5f, 3}};
+    EXPECT_TRUE(p->isPlaying()) << "plays on awake";
+    frames(1);
+    EXPECT_EQ(p->particleCount(), 5);
+    frames(30);
+    EXPECT_EQ(p->particleCount(), 8);
+    frames(30);
+    EXPECT_TRUE(p->isStopped()) << "a cycle without loop ends the emission";
+    EXPECT_TRUE(p->isAlive()) << "while its particles live on";
+    EXPECT_EQ(p->particleCount(), 8);
+
+    ParticleSystem* steady = system("rate");
+    steady->emissionRate = 30;
+    steady->startLifetime = 0.5f;
+    frames(120);
+    EXPECT_NEAR(steady->particleCount(), 15, 1) << "rate × lifetime particles in the steady state";
+}
+
+TEST_F(ParticleTest, LoopingCycleFiresItsBurstsAgain) {
+    ParticleSystem* p = system("loop");
+    p->duration = 0.5f;
+    p->bursts = {{0.1f, 2}};
+    frames(61); // two cycles and a bit
+    EXPECT_EQ(p->particleCount(), 4);
+    EXPECT_TRUE(p->isPlaying());
+}
+
+TEST_F(ParticleTest, PauseStopAndClearReachChildren) {
+    ParticleSystem* parent = system("parent");
+    ParticleSystem* child = system("child", &parent->transform());
+    parent->emissionRate = child->emissionRate = 60;
+    parent->startSpeed = child->startSpeed = 1;
+    frames(10);
+    int before = child->particleCount();
+    Bounds was = child->bounds();
+    parent->Pause();
+    frames(10);
+    EXPECT_TRUE(child->isPaused());
+    EXPECT_EQ(child->particleCount(), before);
+    EXPECT_EQ(child->bounds().extents, was.extents) << "paused particles do not move";
+    parent->Play();
+    parent->Stop();
+    frames(5);
+    EXPECT_TRUE(child->isStopped());
+    EXPECT_EQ(child->particleCount(), before) << "stopping lets the particles live";
+    parent->Clear(false);
+    EXPECT_EQ(parent->particleCount(), 0);
+    EXPECT_EQ(child->particleCount(), before);
+    parent->Clear();
+    EXPECT_EQ(child->particleCount(), 0);
+}
+
+TEST_F(ParticleTest, GravityPullsParticlesDownAndTheyAreDrawn) {
+    camera();
+    ParticleSystem* p = system("falling");
+    p->startSpeed = 0;
+    p->gravityModifier = 1;
+    p->startSize = 1;
+    p->startColor = p->endColor = {1, 0, 0, 1};
+    p->Emit(1);
+    EXPECT_EQ(draw().at(640, 360), kRed);
+    frames(59);
+    // Half of g for one second of fall, in steps of 1/60 s.
+    EXPECT_NEAR(p->bounds().center.y, -0.5f * 9.81f, 0.1f);
+    EXPECT_EQ(draw().at(640, 360), kBlack);
+}
+
+TEST_F(RenderTest, LinesAreDrawnAlongTheirPoints) {
+    camera();
+    GameObject* g = GameObject::create("line");
+    auto* line = g->addComponent<LineRenderer>();
+    line->positions = {{-3, 0, 0}, {3, 0, 0}, {3, 3, 0}};
+    line->startWidth = line->endWidth = 0.5f;
+    line->startColor = line->endColor = {0, 1, 0, 1};
+    FrameImage img = draw();
+    EXPECT_EQ(img.at(640, 360), kGreen);
+    EXPECT_EQ(img.at(640, 360 + 14), kGreen) << "half a width is 18 pixels";
+    EXPECT_EQ(img.at(640, 360 + 24), kBlack);
+    EXPECT_EQ(img.at(640 + 216, 360 + 108), kGreen) << "the second segment";
+    EXPECT_EQ(img.at(640 - 240, 360), kBlack) << "nothing before the first point";
+
+    g->transform().setPosition({0, -2, 0});
+    line->useWorldSpace = false;
+    img = draw();
+    EXPECT_EQ(img.at(640, 360 - 144), kGreen) << "local points follow the object";
+    EXPECT_EQ(img.at(640, 360), kBlack);
+}
+
+} // namespace
+} // namespace tobbin::testing
