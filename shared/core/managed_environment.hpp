@@ -47,6 +47,12 @@ public:
     virtual void removeTransitionHandler(int id) = 0;
 };
 
+// The creation lock of one service class (re-entrant: an Init() may reach other services, or its own).
+template <class T> std::recursive_mutex& classLock() {
+    static std::recursive_mutex m;
+    return m;
+}
+
 // Simple class name of T for dumps and "[SINGLETON]" names (namespaces stripped).
 std::string simpleClassName(const std::type_info& t);
 std::string simpleClassName(const char* mangledName);

@@ -56,7 +56,7 @@ public:
     static T* Instance() { return GetInstance(); }
 
     static T* GetInstance() {
-        std::lock_guard lock(classLock());
+        std::lock_guard lock(classLock<T>());
         auto& registry = ManagedEnvironment::Instance();
         const std::type_index cls(typeid(T));
         IEnvironmentObject* current = registry.get(cls);
@@ -91,12 +91,6 @@ public:
             std::type_index(typeid(T)),
             [](tobbin::Component& c) -> MonoSingletonBase* { return dynamic_cast<T*>(&c); },
             simpleClassName(typeid(T))));
-    }
-
-private:
-    static std::recursive_mutex& classLock() {
-        static std::recursive_mutex m;
-        return m;
     }
 };
 

@@ -16,7 +16,7 @@ namespace Quendle::Tools {
 template <class T> class Singleton : public IEnvironmentObject {
 public:
     static T* Instance() {
-        std::lock_guard lock(classLock());
+        std::lock_guard lock(classLock<T>());
         auto& registry = ManagedEnvironment::Instance();
         const std::type_index cls(typeid(T));
         if (!registry.get(cls)) {
@@ -31,12 +31,6 @@ public:
     virtual void Deinit() {}
     void OnClose() override { Deinit(); }
     std::string describe() const override { return simpleClassName(typeid(T)); }
-
-private:
-    static std::recursive_mutex& classLock() {
-        static std::recursive_mutex m;
-        return m;
-    }
 };
 
 // A data asset named after the class in the packaged resources (data/resources/<Class>.json), or a new
@@ -44,7 +38,7 @@ private:
 template <class T> class ScriptableSingleton : public tobbin::DataAsset, public IEnvironmentObject {
 public:
     static T* Instance() {
-        std::lock_guard lock(classLock());
+        std::lock_guard lock(classLock<T>());
         auto& registry = ManagedEnvironment::Instance();
         const std::type_index cls(typeid(T));
         if (!registry.get(cls)) {
@@ -68,12 +62,6 @@ public:
     void OnClose() override { tobbin::DestroyImmediate(this); }
     std::string describe() const override { return toString(); }
     tobbin::Object* engineObject() override { return this; }
-
-private:
-    static std::recursive_mutex& classLock() {
-        static std::recursive_mutex m;
-        return m;
-    }
 };
 
 } // namespace Quendle::Tools
