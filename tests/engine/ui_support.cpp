@@ -55,7 +55,7 @@ nlohmann::json UiTest::box(const std::string& name, float x, float y, float w, f
     return {{"name", name}, {"components", comps}, {"children", children}};
 }
 
-void UiTest::play(std::vector<nlohmann::json> events) {
+int UiTest::script(std::vector<nlohmann::json> events) {
     int last = 0;
     for (auto& e : events) {
         int frame = e["frame"].get<int>();
@@ -65,9 +65,10 @@ void UiTest::play(std::vector<nlohmann::json> events) {
     }
     std::string error;
     auto timeline = InputTimeline::parse({{"events", events}}, error);
-    ASSERT_TRUE(timeline) << error;
-    engine->system<InputSystem>()->setTimeline(std::move(*timeline));
-    frames(last + 1);
+    EXPECT_TRUE(timeline) << error;
+    if (timeline)
+        engine->system<InputSystem>()->setTimeline(std::move(*timeline));
+    return last;
 }
 
 GameObject* UiTest::objectAt(float x, float y) const {

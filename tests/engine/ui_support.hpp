@@ -43,9 +43,11 @@ public:
                               nlohmann::json extra = nlohmann::json::array(),
                               nlohmann::json children = nlohmann::json::array());
 
-    // Plays pointer events: each has "frame" (1 = the next frame) instead of "t"; runs until one frame
-    // after the last event.
-    void play(std::vector<nlohmann::json> events);
+    // Schedules pointer events: each has "frame" (1 = the next frame) instead of "t". Returns the last
+    // event's frame.
+    int script(std::vector<nlohmann::json> events);
+    // The same, then runs until one frame after the last event.
+    void play(std::vector<nlohmann::json> events) { frames(script(std::move(events)) + 1); }
     GameObject* objectAt(float x, float y) const;
 };
 
