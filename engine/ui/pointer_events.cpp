@@ -62,11 +62,11 @@ GameObject* handlerObject(GameObject* from, PointerEventKind kind) {
     return nullptr;
 }
 
-PointerHandler* findHandler(GameObject* from, PointerEventKind kind) {
+Component* findHandler(GameObject* from, PointerEventKind kind) {
     if (GameObject* g = handlerObject(from, kind))
         for (auto& c : g->components())
-            if (auto* h = c->destroyPending() ? nullptr : handlerOf(*c, kind))
-                return h;
+            if (!c->destroyPending() && handlerOf(*c, kind))
+                return c.get();
     return nullptr;
 }
 

@@ -69,8 +69,9 @@ namespace ui {
 bool execute(GameObject* target, PointerEventKind kind, PointerEventData& data);
 // The object itself or its nearest ancestor with an enabled handler of that kind, or nullptr.
 GameObject* handlerObject(GameObject* from, PointerEventKind kind);
-// The first enabled handler of that kind on that object (from itself upwards), or nullptr.
-PointerHandler* findHandler(GameObject* from, PointerEventKind kind);
+// The first enabled component handling that kind on handlerObject(from, kind), or nullptr (keep it as a
+// Ref<Component>; dynamic_cast it to PointerHandler to call it).
+Component* findHandler(GameObject* from, PointerEventKind kind);
 // Runs the event on handlerObject(from, kind) and returns that object.
 GameObject* executeHierarchy(GameObject* from, PointerEventKind kind, PointerEventData& data);
 } // namespace ui

@@ -226,6 +226,56 @@ TEST_F(UiTest, ScrollListTakesDragsFromItsButtons) {
     }
 }
 
+// A button that takes drags itself and passes them on to the container above it, clicking only when it
+// was not dragged (how buttons inside scroll lists can be built on the button's virtual operations).
+class PassingButton : public Button {
+    TOBBIN_TYPE(PassingButton, Button)
+    Ref<Component> container;
+    int drags = 0;
+    void Start() override { container = ui::findHandler(gameObject().parent(), kBeginDrag); }
+    unsigned handledEvents() const override {
+        return Button::handledEvents() | kBeginDrag | kDrag | kEndDrag;
+    }
+    void OnBeginDrag(PointerEventData& d) override {
+        ++drags;
+        pass(&PointerHandler::OnBeginDrag, d);
+    }
+    void OnDrag(PointerEventData& d) override { pass(&PointerHandler::OnDrag, d); }
+    void OnEndDrag(PointerEventData& d) override { pass(&PointerHandler::OnEndDrag, d); }
+    void OnPointerClick(PointerEventData& d) override {
+        if (drags == 0)
+            Button::OnPointerClick(d);
+    }
+    void pass(void (PointerHandler::*op)(PointerEventData&), PointerEventData& d) {
+        if (auto* h = dynamic_cast<PointerHandler*>(container.get()))
+            (h->*op)(d);
+    }
+};
+TOBBIN_REGISTER(PassingButton) {}
+
+TEST_F(UiTest, ButtonSubclassPassesItsDragsToTheContainer) {
+    nlohmann::json scene = scrollList();
+    scene["objects"][1]["children"][0]["children"][0]["children"][0]["components"][2]["type"] =
+        "PassingButton";
+    loadJson(scene);
+    frames(1);
+    auto* button = GameObject::find("/Canvas/List/Content/Item")->getComponent<PassingButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->container.get(), GameObject::find("/Canvas/List")->getComponent<ScrollRect>());
+    int clicks = 0;
+    button->onClick.add([&] { ++clicks; });
+    play({{{"frame", 1}, {"finger", 0}, {"phase", "began"}, {"x", 250}, {"y", 250}},
+          {{"frame", 2}, {"finger", 0}, {"phase", "moved"}, {"x", 250}, {"y", 290}},
+          {{"frame", 3}, {"finger", 0}, {"phase", "moved"}, {"x", 250}, {"y", 330}},
+          {{"frame", 4}, {"finger", 0}, {"phase", "ended"}}});
+    EXPECT_EQ(button->drags, 1);
+    EXPECT_EQ(clicks, 0);
+    // The list follows the finger from where the drag began (40 pixels above the press), and glides on.
+    float scrolled =
+        GameObject::find("/Canvas/List/Content")->getComponent<RectTransform>()->anchoredPosition.y + 600;
+    EXPECT_GT(scrolled, 40);
+}
+
 TEST_F(UiTest, MaskedOutPartsTakeNoPointer) {
     loadJson(scrollList());
     frames(1);

@@ -1,5 +1,6 @@
 // Placement of interface rectangles: anchors and offsets, canvas scaling, and layout groups.
 
+#include "engine/render/camera.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/layout_group.hpp"
 #include "tests/engine/ui_support.hpp"
@@ -70,6 +71,30 @@ TEST_F(UiTest, ScaledCanvasCoversTheScreen) {
     EXPECT_EQ(GameObject::find("/Canvas")->getComponent<Canvas>()->scaleFactor(), 2);
     EXPECT_EQ(screenRect("/Canvas"), (std::vector<float>{0, 0, 1280, 720}));
     EXPECT_EQ(screenRect("/Canvas/Corner"), (std::vector<float>{0, 0, 200, 200}));
+}
+
+TEST_F(UiTest, CameraCanvasFollowsItsEventCamera) {
+    nlohmann::json camera = {{"name", "Camera"},
+                             {"position", {3, 2, -10}},
+                             {"components", {{{"type", "Camera"}, {"orthographicSize", 5}}}}};
+    loadJson({{"objects",
+               {camera,
+                {{"name", "EventSystem"}, {"components", {{{"type", "EventSystem"}}}}},
+                canvas("Canvas", 0, {box("Box", 100, 100, 200, 100)})}}});
+    auto* c = GameObject::find("/Canvas")->getComponent<Canvas>();
+    c->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    c->worldCamera = GameObject::find("/Camera")->getComponent<Camera>();
+    c->planeDistance = 10;
+    frames(1);
+    // The canvas lies in the camera's view, 10 units in front of it, and covers it.
+    glm::vec3 p = GameObject::find("/Canvas")->transform().position();
+    EXPECT_NEAR(p.x, 3, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
+    EXPECT_EQ(screenRect("/Canvas"), (std::vector<float>{0, 0, 1280, 720}));
+    EXPECT_EQ(screenRect("/Canvas/Box"), (std::vector<float>{100, 100, 200, 100}));
+    EXPECT_EQ(objectAt(150, 150)->name(), "Box");
+    EXPECT_EQ(objectAt(350, 150), nullptr);
 }
 
 // A 400 × 300 container at the origin with A (100 × 50), B (inactive), C (60 × 40) and D (80 × 30).
