@@ -56,11 +56,6 @@ GameObject* EventSystem::objectUnder(glm::vec2 screen) const {
     return hits.empty() ? nullptr : hits.front().gameObject;
 }
 
-const PointerEventData* EventSystem::pointer(int pointerId) const {
-    auto it = pointers_.find(pointerId);
-    return it == pointers_.end() ? nullptr : &it->second;
-}
-
 bool EventSystem::isPointerOverGameObject(int pointerId) const {
     if (processedFrame_ == Time::get().frameCount) {
         auto it = over_.find(pointerId);

@@ -45,8 +45,6 @@ class EventSystem : public Component {
     // Every graphic under the screen point, top-most first.
     std::vector<UiHit> raycastAll(glm::vec2 screen) const;
     GameObject* objectUnder(glm::vec2 screen) const;
-    // The record of a pointer being followed (pressed fingers, the mouse buttons), or nullptr.
-    const PointerEventData* pointer(int pointerId) const;
 
     // Reads this frame's input and sends the events (called once per frame by the interface pass).
     void process();

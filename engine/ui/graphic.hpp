@@ -61,7 +61,6 @@ class Graphic : public Component {
 
     // The colour a selectable's feedback multiplies in (not a designer field).
     void setFeedbackTint(Color c) { tint_ = c; }
-    Color feedbackTint() const { return tint_; }
     Color drawColor() const { return color * tint_; }
 
     virtual void drawUi(UiPainter& painter) = 0;

@@ -35,19 +35,18 @@ public:
     void preUpdate() override;
     void render() override;
 
+    // Places everything and rebuilds the drawing list.
+    void refresh();
+    // Every graphic that takes the pointer at the screen point, top-most first.
+    std::vector<UiHit> raycast(glm::vec2 screen);
+
+private:
+    // A graphic in drawing order, with its root canvas (valid until the next refresh).
     struct Item {
         Graphic* graphic;
         Canvas* canvas;
         std::optional<UiRect> clip; // screen rectangle of the nearest masks
     };
-    // Places everything and rebuilds the drawing list.
-    void refresh();
-    // The graphics in drawing order (valid until the next refresh).
-    const std::vector<Item>& items() const { return items_; }
-    // Every graphic that takes the pointer at the screen point, top-most first.
-    std::vector<UiHit> raycast(glm::vec2 screen);
-
-private:
     void walk(GameObject& g, Canvas& root, const UiRect* parent, std::optional<UiRect> clip);
 
     std::vector<Item> items_;
