@@ -136,7 +136,7 @@ tobbin::EventSystem* TouchEventManager::CurrentSystem() {
 
 bool TouchEventManager::IsPointerOverUI(int pointerId) {
     tobbin::EventSystem* s = CurrentSystem();
-    return s && s->IsPointerOverGameObject(pointerId);
+    return s && s->isPointerOverGameObject(pointerId);
 }
 
 // ---- Frame loop ---------------------------------------------------------------------------------------
