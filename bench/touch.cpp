@@ -20,7 +20,8 @@ void run(benchmark::State& state, int subscribers) {
     auto* manager = Quendle::Tools::TouchEventManager::Instance();
     long calls = 0;
     for (int i = 0; i < subscribers; ++i)
-        manager->OnDrag.add(&calls + i, 1, [&calls](Quendle::Tools::PointerData&) { ++calls; });
+        manager->OnDrag.add(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i + 1)), 1,
+                            [&calls](Quendle::Tools::PointerData&) { ++calls; });
     engine.step(1.0 / 60.0);
     for (int f = 0; f < 10; ++f)
         tobbin::InputSystem::instance()->state().fingerDown(f, {100.0f + 50 * f, 300});
