@@ -211,5 +211,28 @@ TEST_F(TouchDispatch, InputUpHoldsForExactlyOneFrameAndAQuickClickReleases) {
     EXPECT_TRUE(manager()->OnRelease.empty());
 }
 
+TEST_F(TouchDispatch, APressOverTheInterfaceReachesNoWorldObjectButAHeldDragCrossesIt) {
+    // A panel over the right half of the screen, above a box at world x = 2 (screen x 840).
+    nlohmann::json canvas = {{"name", "Canvas"},
+                             {"components", {{{"type", "Canvas"}, {"sortingOrder", 5}}}},
+                             {"children",
+                              {{{"name", "Panel"},
+                                {"components",
+                                 {{{"type", "RectTransform"},
+                                   {"anchorMin", {0.5, 0}},
+                                   {"anchorMax", {1, 1}},
+                                   {"sizeDelta", {0, 0}}},
+                                  {{"type", "Image"}}}}}}}};
+    scene({canvas, boxAt("Covered", 2, 0, true), boxAt("Open", -2, 0, true)});
+    play({{1, finger("began", 840, 360)},
+          {2, finger("ended", 840, 360)},
+          {4, finger("began", 440, 360)},
+          {5, finger("moved", 840, 360)},
+          {6, finger("ended", 840, 360)}});
+    frames(7);
+    EXPECT_TRUE(seen("Covered").empty());
+    EXPECT_EQ(seen("Open"), (std::vector<std::string>{"press@4#0", "drag@5#0", "release@6#0"}));
+}
+
 } // namespace
 } // namespace Quendle::testing
