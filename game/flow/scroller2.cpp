@@ -1,0 +1,115 @@
+#include "game/flow/scroller2.hpp"
+
+#include "engine/core/time.hpp"
+#include "engine/render/camera.hpp"
+#include "game/flow/background_movement.hpp"
+#include "game/town/block_manager.hpp"
+#include "game/workshops/mini_game_data.hpp"
+#include "shared/input/touch_event_manager.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Quendle::Tobbinvale {
+
+using Tools::TouchEventManager;
+
+TOBBIN_REGISTER(Scroller2) {
+    t.field("vMAX", &Scroller2::vMAX);
+    t.field("deadZoneSize", &Scroller2::deadZoneSize);
+    t.field("my_t", &Scroller2::my_t);
+    t.field("ScrollerCollider", &Scroller2::ScrollerCollider);
+    t.field("blocManager", &Scroller2::blocManager);
+    t.field("bgMove", &Scroller2::bgMove);
+    t.field("_inputPreviousFrame", &Scroller2::_inputPreviousFrame);
+    t.field("_firstFramPosition", &Scroller2::_firstFramPosition);
+}
+
+namespace {
+// Positive and zero count as the same sign.
+bool sameSign(float a, float b) {
+    return (a >= 0) == (b >= 0);
+}
+} // namespace
+
+void Scroller2::Awake() {
+    blocManager = getComponent<BlockManager>();
+    bgMove = getComponent<BackGroundMovement>();
+}
+
+void Scroller2::OnEnable() {
+    my_t = 0;
+    MiniGameData::Instance().pScroller = this;
+}
+
+float Scroller2::inputInWorld() const {
+    tobbin::Camera* camera = tobbin::Camera::main();
+    if (!camera || camera->orthographicSize == 0)
+        return 0;
+    return TouchEventManager::Instance()->lastInputOnWorld().x / camera->orthographicSize;
+}
+
+float Scroller2::worldDeltaPosition() const {
+    return TouchEventManager::Instance()->IsInputDragOrStay() ? _inputPreviousFrame - inputInWorld() : 0;
+}
+
+void Scroller2::ChangeCameraPosX(float diff) {
+    float b = diff;
+    if (std::abs(diff) < 0.2f)
+        b = diff >= 0 ? diff + 0.2f : diff - 0.2f;
+    if (std::abs(b) < 2 && !sameSign(b, my_t))
+        my_t = b / 10;
+    else if (std::abs(my_t) < 5)
+        my_t += b;
+}
+
+void Scroller2::Update() {
+    readInput();
+    _inputPreviousFrame = inputInWorld();
+    move();
+    tobbin::Camera* camera = tobbin::Camera::main();
+    if (camera && ScrollerCollider) {
+        const glm::vec3 cam = camera->transform().position();
+        glm::vec3 p = ScrollerCollider->transform().position();
+        if (p != cam)
+            ScrollerCollider->transform().setPosition({cam.x, p.y, p.z});
+    }
+}
+
+void Scroller2::readInput() {
+    TouchEventManager* touch = TouchEventManager::Instance();
+    if (touch->IsInputDown())
+        _firstFramPosition = inputInWorld();
+    if (!touch->IsInputDragOrStay() || !touch->OnDrag.empty())
+        return;
+    const float delta = worldDeltaPosition();
+    if (std::abs(delta) <= deadZoneSize * 2.5f)
+        return;
+    if (!(std::abs(std::abs(inputInWorld()) - std::abs(_firstFramPosition)) > touch->deadZone))
+        return;
+    ChangeCameraPosX(delta * tobbin::Time::get().deltaTime);
+    if (blocManager)
+        blocManager->UpdateBlocks(false);
+}
+
+void Scroller2::move() {
+    if (my_t <= 0.005f && my_t >= -0.005f)
+        return;
+    tobbin::Camera* camera = tobbin::Camera::main();
+    if (!camera)
+        return;
+    const float remaining = std::abs(my_t);
+    const float speed = remaining > 10 ? vMAX : vMAX * remaining / 10;
+    const float sign = my_t > 0 ? 1.0f : -1.0f;
+    float step = std::clamp(speed * tobbin::Time::get().deltaTime * sign, -0.5f, 0.5f);
+    if (!sameSign(my_t - step, my_t))
+        step = my_t;
+    camera->transform().translate({step, 0, 0});
+    my_t -= step;
+    if (bgMove)
+        bgMove->ChangePosX(-step);
+    if (blocManager)
+        blocManager->UpdateBlocks(false);
+}
+
+} // namespace Quendle::Tobbinvale
