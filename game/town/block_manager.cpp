@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "game/town/block_spawner_data.hpp"
 
 #include <algorithm>
@@ -120,7 +121,9 @@ tobbin::Routine BlockManager::SpawnBlocks() {
         for (int i = 1; i <= n - 3; ++i)
             order.push_back({i, +1});
         for (auto [block, side] : order) {
-            AddInstance(block, side);
+            // The clone's pictures are rasterised now, inside the budget, rather than all at its first draw.
+            for (auto* r : AddInstance(block, side)->getComponentsInChildren<tobbin::SpriteRenderer>(true))
+                r->sprite.get();
             if (overBudget())
                 co_await tobbin::NextFrame();
         }
@@ -150,7 +153,9 @@ GameObject* BlockManager::AddInstance(int idBlock, int position) {
         GameObject* clone = tobbin::Instantiate(*Blocs[static_cast<std::size_t>(idBlock)],
                                                 BlocOwner ? &BlocOwner->transform() : nullptr);
         instance = clone;
-        mInstancesSpawner[static_cast<std::size_t>(idBlock)] = clone->getComponent<BlockSpawnerData>();
+        auto* data = clone->getComponent<BlockSpawnerData>();
+        data->id = idBlock; // also when one template is used more than once
+        mInstancesSpawner[static_cast<std::size_t>(idBlock)] = data;
     }
     GameObject* clone = instance.get();
     if (position == 0) {

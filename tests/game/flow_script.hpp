@@ -1,0 +1,45 @@
+#pragma once
+// Scripted touches for game tests: events placed at frames counted from the next one (frame 1).
+
+#include "engine/core/engine.hpp"
+#include "engine/input/input_system.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Quendle::testing {
+
+inline nlohmann::json finger(const char* phase, float x, float y) {
+    return {{"finger", 0}, {"phase", phase}, {"x", x}, {"y", y}};
+}
+inline nlohmann::json fingerAtWorld(const char* phase, float wx, float wy) {
+    return {{"finger", 0}, {"phase", phase}, {"wx", wx}, {"wy", wy}};
+}
+
+// A press at (x, y) moved by dx pixels per frame for `moves` frames, then released.
+inline std::vector<std::pair<int, nlohmann::json>> horizontalDrag(float x, float y, float dx, int moves) {
+    std::vector<std::pair<int, nlohmann::json>> events{{1, finger("began", x, y)}};
+    for (int i = 1; i <= moves; ++i)
+        events.push_back({1 + i, finger("moved", x + dx * static_cast<float>(i), y)});
+    events.push_back({2 + moves, finger("ended", x + dx * static_cast<float>(moves), y)});
+    return events;
+}
+
+inline void play(const std::vector<std::pair<int, nlohmann::json>>& events) {
+    nlohmann::json list = nlohmann::json::array();
+    const double now = tobbin::Engine::current().time().time;
+    for (auto& [frame, e] : events) {
+        nlohmann::json ev = e;
+        ev["t"] = now + (frame - 0.5) / 60.0;
+        list.push_back(ev);
+    }
+    std::string error;
+    auto timeline = tobbin::InputTimeline::parse({{"events", list}}, error);
+    ASSERT_TRUE(timeline) << error;
+    tobbin::InputSystem::instance()->setTimeline(*timeline);
+}
+
+} // namespace Quendle::testing

@@ -1,0 +1,104 @@
+// The child's first path through the game, on the real scenes: tap play on the menu, watch the overlay close
+// and open on the town, pan the town both ways.
+
+#include "engine/core/scene.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/renderer.hpp"
+#include "game/flow/camera_fade.hpp"
+#include "game/flow/go_to_level.hpp"
+#include "game/town/block_manager.hpp"
+#include "game/workshops/mini_game_data.hpp"
+#include "tests/game/flow_script.hpp"
+#include "tests/shared/shared_fixture.hpp"
+
+#include <algorithm>
+
+namespace Quendle::testing {
+namespace {
+
+using namespace Tobbinvale;
+using tobbin::GameObject;
+
+// A small screen keeps the software rendering of some 1,500 frames quick; the view keeps its 16:9 shape.
+class MenuToTown : public SharedTest {
+public:
+    void SetUp() override {
+        SharedTest::SetUp();
+        tobbin::EngineConfig cfg = defaultConfig();
+        cfg.width = 320;
+        cfg.height = 180;
+        restart(cfg);
+    }
+    tobbin::Material* overlay() {
+        return CameraFade::OverlayMaterial(tobbin::Camera::main()->getComponent<CameraFade>()->pTarget.get());
+    }
+    float cameraX() { return tobbin::Camera::main()->transform().position().x; }
+    // The enabled blocks cover the camera's view without a gap, and none stands on another.
+    void expectStreetCoversTheView() {
+        auto* blocks = GameObject::find("Scroller")->getComponent<BlockManager>();
+        std::vector<std::pair<float, float>> spans;
+        for (auto& s : blocks->mInstancesSpawner)
+            if (s->isEnable())
+                spans.push_back({s->leftEdge(), s->rightEdge()});
+        std::sort(spans.begin(), spans.end());
+        const float half = tobbin::Camera::main()->orthographicSize * tobbin::Camera::main()->aspect();
+        float reached = cameraX() - half;
+        ASSERT_FALSE(spans.empty());
+        EXPECT_LE(spans.front().first, reached) << "camera at " << cameraX();
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            EXPECT_GE(spans[i].first, spans[i - 1].second - 1e-3f)
+                << "blocks overlap, camera at " << cameraX();
+        for (auto& [left, right] : spans)
+            if (left <= reached + 1e-3f)
+                reached = std::max(reached, right);
+        EXPECT_GE(reached, cameraX() + half) << "gap in the street, camera at " << cameraX();
+    }
+};
+
+TEST_F(MenuToTown, TapPlayThenPanTheTownBothWays) {
+    ASSERT_TRUE(engine->scenes().loadScene("Menu"));
+    frames(2);
+    play({{1, fingerAtWorld("began", 0, -0.9f)}, {3, fingerAtWorld("ended", 0, -0.9f)}});
+    frames(30);
+    // The overlay closes in one of the transition colours.
+    const tobbin::Color colour = GoToLevel::transitionColor;
+    const auto& colours = MiniGameData::TransitionColors;
+    EXPECT_NE(std::find(colours.begin(), colours.end(), colour), colours.end());
+    EXPECT_EQ(overlay()->getColor("_Color"), colour);
+    EXPECT_GT(overlay()->getFloat("_Ttime"), 0);
+
+    int waited = 0;
+    while (!engine->scenes().sceneByName("Scene1") && waited++ < 300)
+        frames(1);
+    ASSERT_TRUE(engine->scenes().sceneByName("Scene1"));
+    EXPECT_FALSE(engine->scenes().sceneByName("Menu"));
+    // The town appears behind the closed overlay of the same colour …
+    EXPECT_EQ(overlay()->getColor("_Color"), colour);
+    EXPECT_LE(overlay()->getFloat("_Ttime"), 0.1f);
+    frames(150);
+    // … which then opens.
+    EXPECT_FALSE(GameObject::find("Main Camera")->transform().find("Overlay")->gameObject().activeSelf());
+    EXPECT_GE(overlay()->getFloat("_Ttime"), CameraFade::kOpen);
+    EXPECT_TRUE(GameObject::find("ScrollerG"));
+    EXPECT_TRUE(GameObject::find("Scroller")) << "the start-up of the street hides nothing";
+    expectStreetCoversTheView();
+
+    // Drags of two seconds each: far to the right, past the end of the street, then far back to the left.
+    // The street is about 66 units long.
+    for (int drag = 0; drag < 6; ++drag) {
+        play(horizontalDrag(280, 60, -2.25f, 120));
+        frames(240);
+        expectStreetCoversTheView();
+    }
+    EXPECT_GT(cameraX(), 66);
+    for (int drag = 0; drag < 12; ++drag) {
+        play(horizontalDrag(40, 60, 2.25f, 120));
+        frames(240);
+        expectStreetCoversTheView();
+    }
+    EXPECT_LT(cameraX(), -66);
+    expectStreetCoversTheView();
+}
+
+} // namespace
+} // namespace Quendle::testing
