@@ -27,7 +27,7 @@ void GoToLevel::OnEnable() {
         collider->setEnabled(true);
 }
 
-void GoToLevel::OnPress(Tools::PointerData&) {
+void GoToLevel::OnPress(PointerData&) {
     StartRoutine(LoadTown());
     if (auto* collider = getComponent<tobbin::Collider2D>())
         collider->setEnabled(false);

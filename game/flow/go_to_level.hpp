@@ -2,8 +2,7 @@
 // The play object of the main menu: a tap closes the overlay in a transition colour and loads the town.
 
 #include "engine/core/color.hpp"
-#include "engine/core/reflection.hpp"
-#include "shared/input/pointer_data.hpp"
+#include "game/touch/touchable_bases.hpp"
 
 #include <memory>
 
@@ -13,8 +12,8 @@ struct AsyncOperation;
 
 namespace Quendle::Tobbinvale {
 
-class GoToLevel : public tobbin::Component, public Tools::ITouchable {
-    TOBBIN_TYPE(GoToLevel, tobbin::Component)
+class GoToLevel : public ITouchableMono {
+    TOBBIN_TYPE(GoToLevel, ITouchableMono)
 
     static constexpr const char* kTownScene = "Scene1";
 
@@ -27,10 +26,7 @@ class GoToLevel : public tobbin::Component, public Tools::ITouchable {
     tobbin::Ref<tobbin::GameObject> transition;
     std::shared_ptr<tobbin::AsyncOperation> _myLoading;
 
-    std::int32_t IdInterraction() const override { return 0; }
-    bool Enabled() const override { return enabled(); }
-    void SetEnabled(bool) override {}
-    void OnPress(Tools::PointerData& data) override;
+    void OnPress(PointerData& data) override;
 
     void OnEnable() override;
     void ForceTransitionActivation();

@@ -1,11 +1,14 @@
 // The child's first path through the game, on the real scenes: tap play on the menu, watch the overlay close
 // and open on the town, pan the town both ways.
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/ui/selectable.hpp"
 #include "game/flow/camera_fade.hpp"
 #include "game/flow/go_to_level.hpp"
+#include "game/flow/ui_game.hpp"
 #include "game/town/block_manager.hpp"
 #include "game/workshops/mini_game_data.hpp"
 #include "tests/game/flow_script.hpp"
@@ -98,6 +101,39 @@ TEST_F(MenuToTown, TapPlayThenPanTheTownBothWays) {
     }
     EXPECT_LT(cameraX(), -66);
     expectStreetCoversTheView();
+}
+
+} // namespace
+} // namespace Quendle::testing
+
+namespace Quendle::testing {
+namespace {
+
+TEST_F(MenuToTown, TheTownInterfaceBackKeyAndWayHome) {
+    ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
+    frames(70);
+    // No character lives in the town yet: their buttons are shown but cannot be used.
+    auto* ui = GameObject::find("UI")->getComponent<Tobbinvale::UIGame>();
+    ASSERT_EQ(ui->ButtonsCharacter.size(), 5u);
+    for (auto& button : ui->ButtonsCharacter) {
+        EXPECT_FALSE(button->interactable) << button->gameObject().name();
+        EXPECT_EQ(button->getComponent<tobbin::AudioSource>()->clip.path, "audio/pop.json");
+    }
+
+    auto popUp = [] {
+        return GameObject::find("Main Camera")->transform().find("QuitPopUp")->gameObject().activeSelf();
+    };
+    play({{1, {{"key", "escape"}}}});
+    frames(3);
+    EXPECT_TRUE(popUp());
+    play({{1, fingerAtWorld("began", 1.2f, -0.75f)}, {3, fingerAtWorld("ended", 1.2f, -0.75f)}});
+    frames(5);
+    EXPECT_FALSE(popUp()) << "the stay button closes it";
+
+    play({{1, finger("began", 19, 161)}, {3, finger("ended", 19, 161)}}); // the home button, top left
+    frames(10);
+    EXPECT_TRUE(engine->scenes().sceneByName("Menu"));
+    EXPECT_FALSE(engine->scenes().sceneByName("Scene1"));
 }
 
 } // namespace

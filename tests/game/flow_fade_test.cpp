@@ -1,0 +1,71 @@
+#include "engine/render/material.hpp"
+#include "game/flow/camera_fade.hpp"
+#include "game/workshops/mini_game_data.hpp"
+#include "tests/shared/shared_fixture.hpp"
+
+#include <set>
+
+namespace Quendle::testing {
+namespace {
+
+using tobbin::GameObject;
+using Tobbinvale::CameraFade;
+
+class Fading : public SharedTest {
+public:
+    void SetUp() override {
+        SharedTest::SetUp();
+        loadJson({{"objects",
+                   {{{"name", "Camera"},
+                     {"components", {{{"type", "Camera"}}, {{"type", "CameraFade"}, {"pTarget", "overlay"}}}},
+                     {"children",
+                      {{{"name", "Overlay"},
+                        {"id", "overlay"},
+                        {"active", false},
+                        {"components", {{{"type", "QuadRenderer"}, {"material", "Effects/Overlay"}}}}}}}}}}});
+    }
+    CameraFade& fade() { return *GameObject::find("Camera")->getComponent<CameraFade>(); }
+    bool overlayOn() { return fade().pTarget->activeSelf(); }
+    float ttime() { return fade().overlayMaterial()->getFloat("_Ttime"); }
+};
+
+TEST_F(Fading, CloseThenOpenWithOneCallbackEach) {
+    int closed = 0, opened = 0;
+    fade().transColor = {1, 0.5f, 0, 1};
+    fade().Intro();
+    fade().callBack = [&] { ++closed; };
+    EXPECT_TRUE(overlayOn());
+    EXPECT_EQ(fade().overlayMaterial()->getColor("_Color"), (tobbin::Color{1, 0.5f, 0, 1}));
+    frames(60); // 1.4 s from 1.4 less one step
+    EXPECT_EQ(closed, 0);
+    EXPECT_GT(ttime(), 0);
+    frames(30);
+    EXPECT_EQ(closed, 1);
+    EXPECT_LT(ttime(), 0);
+    EXPECT_TRUE(overlayOn()) << "a close ends with the overlay on";
+    EXPECT_FALSE(fade().isRunning);
+
+    fade().Outro();
+    fade().callBack = [&] { ++opened; };
+    frames(120);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_GT(ttime(), CameraFade::kOpen);
+    EXPECT_FALSE(overlayOn()) << "an open ends with the overlay off";
+}
+
+TEST(TransitionColours, OnlyTheFiveOpaqueColoursAreDrawn) {
+    const auto& colours = Tobbinvale::MiniGameData::TransitionColors;
+    std::set<int> seen;
+    for (int i = 0; i < 500; ++i) {
+        const tobbin::Color c = Tobbinvale::MiniGameData::GetTransitionColor();
+        auto it = std::find(colours.begin(), colours.end(), c);
+        ASSERT_NE(it, colours.end());
+        EXPECT_EQ(c.a, 1);
+        seen.insert(static_cast<int>(it - colours.begin()));
+    }
+    EXPECT_EQ(seen.size(), 5u);
+}
+
+} // namespace
+} // namespace Quendle::testing
