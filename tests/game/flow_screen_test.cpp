@@ -74,6 +74,9 @@ TEST_F(Anchoring, FollowsTheCameraAtTheEndOfTheFrame) {
     EXPECT_NEAR(positionOf("Marker").x, 5 + 6.4f - 0.5f, 1e-4f);
 }
 
+constexpr const char* kPanels[] = {"Panel 0", "Panel 1", "Panel 2"};
+constexpr const char* kIds[] = {"p0", "p1", "p2"};
+
 // Three panels whose sprite is 200 pixels wide, shown at twice that: length (half a panel) is 2.
 class Parallax : public SharedTest {
 public:
@@ -85,8 +88,8 @@ public:
         nlohmann::json objects = {cameraAt(0, 0)};
         for (int i = 0; i < 3; ++i)
             objects.push_back(
-                {{"name", "Panel " + std::to_string(i)},
-                 {"id", "p" + std::to_string(i)},
+                {{"name", kPanels[i]},
+                 {"id", kIds[i]},
                  {"position", {0, -1, 5}},
                  {"scale", {2, 2, 1}},
                  {"children",
@@ -97,7 +100,7 @@ public:
              {"components", {{{"type", "BackGroundMovement"}, {"backGrounds", {"p0", "p1", "p2"}}}}}});
         loadJson({{"objects", objects}});
     }
-    float panelX(int i) { return positionOf(("Panel " + std::to_string(i)).c_str()).x; }
+    float panelX(int i) { return positionOf(kPanels[i]).x; }
     Tobbinvale::BackGroundMovement& background() {
         return *GameObject::find("Scroller")->getComponent<Tobbinvale::BackGroundMovement>();
     }
