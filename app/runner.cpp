@@ -9,6 +9,7 @@
 #include "engine/render/render_system.hpp"
 
 #include <SDL.h>
+#include <spdlog/fmt/fmt.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -71,6 +72,14 @@ void printBench(const std::vector<FrameTimings>& t, const std::vector<double>& f
     column("render", [](const FrameTimings& f) { return f.render; });
     std::printf("%-8s ms  p50 %8.3f  p90 %8.3f  p99 %8.3f  max %8.3f\n", "frame", percentile(frame, 0.5),
                 percentile(frame, 0.9), percentile(frame, 0.99), percentile(frame, 1.0));
+    // The frames that went over a 60 Hz budget, by number (the first one includes the scene's load).
+    std::string slow;
+    int count = 0;
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        if (frame[i] > 1000.0 / 60.0 && ++count <= 12)
+            slow += fmt::format(" {}:{:.1f} (u{:.0f} p{:.0f} r{:.0f})", i + 1, frame[i], t[i].update, t[i].physics,
+                                t[i].render);
+    std::printf("over 16.7 ms: %d frame(s)%s%s\n", count, slow.c_str(), count > 12 ? " …" : "");
 }
 
 // The display's refresh period, for pacing a window whose renderer does not wait for it.
