@@ -9,13 +9,13 @@
 #include "engine/render/render_system.hpp"
 
 #include <SDL.h>
-#include <spdlog/fmt/fmt.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <spdlog/fmt/fmt.h>
 
 namespace tobbin::app {
 namespace fs = std::filesystem;
@@ -77,8 +77,8 @@ void printBench(const std::vector<FrameTimings>& t, const std::vector<double>& f
     int count = 0;
     for (std::size_t i = 0; i < frame.size(); ++i)
         if (frame[i] > 1000.0 / 60.0 && ++count <= 12)
-            slow += fmt::format(" {}:{:.1f} (u{:.0f} p{:.0f} r{:.0f})", i + 1, frame[i], t[i].update, t[i].physics,
-                                t[i].render);
+            slow += fmt::format(" {}:{:.1f} (u{:.0f} p{:.0f} r{:.0f})", i + 1, frame[i], t[i].update,
+                                t[i].physics, t[i].render);
     std::printf("over 16.7 ms: %d frame(s)%s%s\n", count, slow.c_str(), count > 12 ? " …" : "");
 }
 

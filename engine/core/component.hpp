@@ -99,15 +99,16 @@ public:
     static void operator delete(void* p, std::size_t size);
 
 private:
-    bool started_ = false;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool enabledCalled_ = false; // OnEnable ran and OnDisable has not yet
-    bool destroyPending_ = false;
+    // Packed so that a small component fits in a few dozen bytes (the per-frame walks are memory-bound).
+    bool started_ : 1 = false;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool enabledCalled_ : 1 = false; // OnEnable ran and OnDisable has not yet
+    bool destroyPending_ : 1 = false;
+    std::uint8_t hooks_ = 0; // which per-frame hooks the concrete type overrides
+    std::uint16_t routineCount_ = 0;
     GameObject* gameObject_ = nullptr;
-    std::uint32_t hooks_ = 0;                  // which per-frame hooks the concrete type overrides
-    std::int32_t listIndex_[3] = {-1, -1, -1}; // position in the engine's update lists
-    int routineCount_ = 0;
+    std::int32_t listSlot_ = -1; // the engine's record of where it stands in the per-frame lists
 };
 
 } // namespace tobbin

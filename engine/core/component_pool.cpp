@@ -12,7 +12,7 @@
 namespace tobbin {
 namespace {
 
-constexpr std::size_t kGranule = 16;
+constexpr std::size_t kGranule = 8;
 constexpr std::size_t kLargest = 1024;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 

@@ -171,44 +171,71 @@ void Engine::runStarts() {
 }
 
 template <void (Component::*Hook)()> void Engine::runList(int which, const char* hookName) {
-    // One exception frame around the whole walk: a throwing hook is reported and the walk goes on after it.
+    // Components listed during the walk wait in pending_ (they are called from the next walk on), so the walk
+    // runs over a fixed array; removals only clear entries. One exception frame covers the whole walk: a
+    // throwing hook is reported and the walk goes on after it.
     auto& list = lists_[which];
+    walking_[which] = true;
+    Component* const* data = list.data();
+    const std::size_t n = list.size();
     std::size_t i = 0;
-    while (i < list.size()) {
+    while (i < n) {
         try {
-            for (; i < list.size(); ++i) {
-                Component* c = list[i];
-                if (c)
+            for (; i < n; ++i)
+                if (Component* c = data[i])
                     (c->*Hook)();
-            }
         } catch (const std::exception& e) {
-            if (Component* c = list[i])
+            if (Component* c = data[i])
                 Lifecycle::report(*c, hookName, e.what());
             ++i;
         } catch (...) {
-            if (Component* c = list[i])
+            if (Component* c = data[i])
                 Lifecycle::report(*c, hookName, "unknown exception");
             ++i;
         }
     }
+    walking_[which] = false;
+    list.insert(list.end(), pending_[which].begin(), pending_[which].end());
+    pending_[which].clear();
 }
 
 void Engine::listComponent(Component& c) {
     static constexpr std::uint32_t bits[] = {HookUpdate, HookLateUpdate, HookFixedUpdate};
+    if (!(c.hooks_ & (HookUpdate | HookLateUpdate | HookFixedUpdate)))
+        return;
+    if (c.listSlot_ < 0) {
+        if (freeListSlots_.empty()) {
+            c.listSlot_ = static_cast<std::int32_t>(listIndices_.size());
+            listIndices_.push_back({-1, -1, -1});
+        } else {
+            c.listSlot_ = freeListSlots_.back();
+            freeListSlots_.pop_back();
+        }
+    }
+    auto& idx = listIndices_[static_cast<std::size_t>(c.listSlot_)];
     for (int k = 0; k < 3; ++k)
-        if ((c.hooks_ & bits[k]) && c.listIndex_[k] < 0) {
-            c.listIndex_[k] = static_cast<std::int32_t>(lists_[k].size());
-            lists_[k].push_back(&c);
+        if ((c.hooks_ & bits[k]) && idx[k] < 0) {
+            idx[k] = static_cast<std::int32_t>(lists_[k].size() + pending_[k].size());
+            (walking_[k] ? pending_[k] : lists_[k]).push_back(&c);
         }
 }
 
 void Engine::unlistComponent(Component& c) {
+    if (c.listSlot_ < 0)
+        return;
+    auto& idx = listIndices_[static_cast<std::size_t>(c.listSlot_)];
     for (int k = 0; k < 3; ++k)
-        if (c.listIndex_[k] >= 0) {
-            lists_[k][static_cast<std::size_t>(c.listIndex_[k])] = nullptr;
-            c.listIndex_[k] = -1;
+        if (idx[k] >= 0) {
+            const auto at = static_cast<std::size_t>(idx[k]);
+            if (at < lists_[k].size())
+                lists_[k][at] = nullptr;
+            else
+                pending_[k][at - lists_[k].size()] = nullptr;
             ++holes_[k];
         }
+    freeListSlots_.push_back(c.listSlot_);
+    idx = {-1, -1, -1};
+    c.listSlot_ = -1;
 }
 
 void Engine::compactLists() {
@@ -219,7 +246,8 @@ void Engine::compactLists() {
         std::size_t out = 0;
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i]) {
-                list[i]->listIndex_[k] = static_cast<std::int32_t>(out);
+                listIndices_[static_cast<std::size_t>(list[i]->listSlot_)][k] =
+                    static_cast<std::int32_t>(out);
                 list[out++] = list[i];
             }
         list.resize(out);

@@ -11,6 +11,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/core/time.hpp"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -146,6 +147,11 @@ private:
     // Per-frame hook lists (Update, LateUpdate, FixedUpdate) with holes left by removals.
     std::vector<Component*> lists_[3];
     std::size_t holes_[3] = {0, 0, 0};
+    std::vector<Component*> pending_[3]; // listed while their list is being walked
+    bool walking_[3] = {false, false, false};
+    // Per listed component (by its slot): its index in each list, or -1.
+    std::vector<std::array<std::int32_t, 3>> listIndices_;
+    std::vector<std::int32_t> freeListSlots_;
     std::vector<Ref<Component>> startQueue_;
     struct PendingDestroy {
         Ref<Object> target;
