@@ -2,8 +2,8 @@
 #include "game/flow/scroller2.hpp"
 #include "game/workshops/mini_game_data.hpp"
 #include "shared/input/touch_event_manager.hpp"
-#include "tests/game/flow_script.hpp"
 #include "tests/shared/shared_fixture.hpp"
+#include "tests/support/touch_script.hpp"
 
 namespace Quendle::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include "game/touch/order_me.hpp"
 #include "shared/input/touch_event_manager.hpp"
 #include "tests/shared/shared_fixture.hpp"
+#include "tests/support/touch_script.hpp"
 
 namespace Quendle::testing {
 using namespace Tobbinvale;
@@ -29,36 +30,13 @@ TOBBIN_REGISTER(DragCounter) {}
 
 namespace {
 
-// Camera 100 pixels per unit, world origin at the screen centre (640, 360).
-nlohmann::json camera() {
-    return {{"name", "Camera"},
-            {"tag", "MainCamera"},
-            {"position", {0, 0, -20}},
-            {"components", {{{"type", "Camera"}, {"orthographicSize", 3.6}}}}};
-}
-
 class TouchObjects : public SharedTest {
 public:
     void scene(nlohmann::json objects) {
-        objects.push_back(camera());
+        objects.push_back(cameraNode());
         objects.push_back({{"name", "Touch"}, {"components", {{{"type", "TouchEventManager"}}}}});
         loadJson({{"objects", objects}});
         frames(1);
-    }
-    void play(std::vector<std::pair<int, nlohmann::json>> events) {
-        nlohmann::json list = nlohmann::json::array();
-        double now = engine->time().time;
-        for (auto& [frame, e] : events) {
-            e["t"] = now + (frame - 0.5) / 60.0;
-            list.push_back(e);
-        }
-        std::string error;
-        auto timeline = tobbin::InputTimeline::parse({{"events", list}}, error);
-        ASSERT_TRUE(timeline) << error;
-        tobbin::InputSystem::instance()->setTimeline(*timeline);
-    }
-    static nlohmann::json finger(const char* phase, float x, float y, int id = 0) {
-        return {{"finger", id}, {"phase", phase}, {"x", x}, {"y", y}};
     }
     static nlohmann::json thing(const char* name, nlohmann::json comps, const char* layer = "ObjectOutside") {
         comps.insert(comps.begin(), nlohmann::json{{"type", "BoxCollider2D"}, {"size", {1, 1}}});

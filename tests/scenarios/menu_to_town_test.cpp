@@ -11,8 +11,8 @@
 #include "game/flow/ui_game.hpp"
 #include "game/town/block_manager.hpp"
 #include "game/workshops/mini_game_data.hpp"
-#include "tests/game/flow_script.hpp"
 #include "tests/shared/shared_fixture.hpp"
+#include "tests/support/touch_script.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "engine/input/input_system.hpp"
 #include "shared/input/touch_event_manager.hpp"
 #include "tests/shared/shared_fixture.hpp"
+#include "tests/support/touch_script.hpp"
 
 #include <stdexcept>
 
@@ -38,14 +39,6 @@ TOBBIN_REGISTER(TapProbe) {}
 
 namespace {
 
-// Camera at the origin looking along +z; 1280×720 screen, orthographic size 3.6 → 100 pixels per unit.
-nlohmann::json cameraNode() {
-    return {{"name", "Camera"},
-            {"tag", "MainCamera"},
-            {"position", {0, 0, -10}},
-            {"components", {{{"type", "Camera"}, {"orthographicSize", 3.6}}}}};
-}
-
 nlohmann::json boxAt(const char* name, float x, float z, bool touchable, nlohmann::json children = nullptr) {
     nlohmann::json comps = {{{"type", "BoxCollider2D"}, {"size", {1, 1}}}};
     if (touchable)
@@ -59,29 +52,16 @@ nlohmann::json boxAt(const char* name, float x, float z, bool touchable, nlohman
 class TouchDispatch : public SharedTest {
 public:
     void scene(nlohmann::json objects, nlohmann::json manager = nlohmann::json::object()) {
-        objects.push_back(cameraNode());
+        objects.push_back(cameraNode(-10));
         manager["type"] = "TouchEventManager";
         objects.push_back({{"name", "Touch"}, {"components", {manager}}});
         loadJson({{"objects", objects}});
         frames(1);
     }
-    // Events at frame numbers (counted from the next frame = 1): each {frame, json event without t}.
-    void play(std::vector<std::pair<int, nlohmann::json>> events) {
-        nlohmann::json list = nlohmann::json::array();
-        double now = engine->time().time;
-        for (auto& [frame, e] : events) {
-            nlohmann::json ev = e;
-            ev["t"] = now + (frame - 0.5) / 60.0;
-            list.push_back(ev);
-        }
-        std::string error;
-        auto timeline = tobbin::InputTimeline::parse({{"events", list}}, error);
-        ASSERT_TRUE(timeline) << error;
-        tobbin::InputSystem::instance()->setTimeline(*timeline);
+    // Plays the events and counts frames from here.
+    void play(const std::vector<std::pair<int, nlohmann::json>>& events) {
+        testing::play(events);
         base = engine->time().frameCount;
-    }
-    static nlohmann::json finger(const char* phase, float x, float y, int id = 0) {
-        return {{"finger", id}, {"phase", phase}, {"x", x}, {"y", y}};
     }
     std::vector<std::string> seen(const char* path) {
         auto s = GameObject::find(path)->getComponent<TapProbe>()->seen;

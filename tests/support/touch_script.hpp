@@ -1,5 +1,6 @@
 #pragma once
-// Scripted touches for game tests: events placed at frames counted from the next one (frame 1).
+// Scripted touches for tests: events placed at frames counted from the next one (frame 1), and the camera
+// the touch tests look through.
 
 #include "engine/core/engine.hpp"
 #include "engine/input/input_system.hpp"
@@ -12,8 +13,8 @@
 
 namespace Quendle::testing {
 
-inline nlohmann::json finger(const char* phase, float x, float y) {
-    return {{"finger", 0}, {"phase", phase}, {"x", x}, {"y", y}};
+inline nlohmann::json finger(const char* phase, float x, float y, int id = 0) {
+    return {{"finger", id}, {"phase", phase}, {"x", x}, {"y", y}};
 }
 inline nlohmann::json fingerAtWorld(const char* phase, float wx, float wy) {
     return {{"finger", 0}, {"phase", phase}, {"wx", wx}, {"wy", wy}};
@@ -40,6 +41,15 @@ inline void play(const std::vector<std::pair<int, nlohmann::json>>& events) {
     auto timeline = tobbin::InputTimeline::parse({{"events", list}}, error);
     ASSERT_TRUE(timeline) << error;
     tobbin::InputSystem::instance()->setTimeline(*timeline);
+}
+
+// The main camera of the touch tests: 100 pixels per unit on a 1280×720 screen, world origin at the screen
+// centre (640, 360).
+inline nlohmann::json cameraNode(float z = -20) {
+    return {{"name", "Camera"},
+            {"tag", "MainCamera"},
+            {"position", {0, 0, z}},
+            {"components", {{{"type", "Camera"}, {"orthographicSize", 3.6}}}}};
 }
 
 } // namespace Quendle::testing
