@@ -16,17 +16,17 @@ namespace {
 std::atomic<int> g_nextClipId{1};
 
 std::shared_ptr<AudioClip> loadWav(const std::string& name, const std::string& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(file.c_str(), &wav, &data, &bytes)) {
         log::warnf("{}: cannot load the sound ({}); it stays silent", name, SDL_GetError());
         return AudioClip::silentClip(name);
     }
-    int channels = spec.channels >= 2 ? 2 : 1;
+    int channels = wav.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                          static_cast<Uint8>(channels), spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
+                          static_cast<Uint8>(channels), wav.freq) < 0) {
         log::warnf("{}: unsupported sound format ({}); it stays silent", name, SDL_GetError());
         SDL_FreeWAV(data);
         return AudioClip::silentClip(name);
@@ -44,7 +44,7 @@ std::shared_ptr<AudioClip> loadWav(const std::string& name, const std::string& f
     std::size_t out = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(std::int16_t);
     std::vector<std::int16_t> samples(out);
     std::memcpy(samples.data(), work.data(), out * sizeof(std::int16_t));
-    return std::make_shared<AudioClip>(name, spec.freq, channels, std::move(samples));
+    return std::make_shared<AudioClip>(name, wav.freq, channels, std::move(samples));
 }
 
 } // namespace

@@ -292,13 +292,13 @@ Object* ObjectBuilder::pickComponent(GameObject& g, const nlohmann::json& j,
 }
 
 Object* ObjectBuilder::resolve(const nlohmann::json& j, const std::function<Object*(GameObject&)>& pick) {
-    auto fromObject = [&](Object* target, const nlohmann::json& spec) -> Object* {
+    auto fromObject = [&](Object* target, const nlohmann::json& reference) -> Object* {
         if (auto* c = dynamic_cast<Component*>(target)) {
             Object* wanted = pick(c->gameObject());
             return dynamic_cast<GameObject*>(wanted) ? wanted : c;
         }
         if (auto* g = dynamic_cast<GameObject*>(target))
-            return pickComponent(*g, spec, pick);
+            return pickComponent(*g, reference, pick);
         return target;
     };
     if (j.is_string())
