@@ -1,6 +1,7 @@
 #include "engine/render/render_system.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
 #include "engine/platform/image_io.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
@@ -119,6 +120,24 @@ void RenderSystem::render() {
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras_)
         drawCamera(*c);
+    const double now = Time::get().time;
+    std::erase_if(debugLines_, [now](const DebugLine& l) { return l.drawn && now >= l.until; });
+}
+
+void RenderSystem::addDebugLine(const glm::vec3& from, const glm::vec3& to, const Color& color,
+                                float seconds) {
+    debugLines_.push_back({from, to, color, Time::get().time + std::max(0.0f, seconds), false});
+}
+
+void RenderSystem::drawDebugLines(const RenderContext& ctx) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_BLEND);
+    for (DebugLine& l : debugLines_) {
+        glm::vec2 a = ctx.toPixels(l.from), b = ctx.toPixels(l.to);
+        SDL_SetRenderDrawColor(ctx.sdl, ch(l.color.r), ch(l.color.g), ch(l.color.b), ch(l.color.a));
+        SDL_RenderDrawLineF(ctx.sdl, a.x, a.y, b.x, b.y);
+        l.drawn = true;
+    }
 }
 
 void RenderSystem::drawCamera(const Camera& camera) {
@@ -161,6 +180,8 @@ void RenderSystem::drawCamera(const Camera& camera) {
     for (const Item& it : items_)
         it.renderer->draw(ctx);
     drawn_ += items_.size();
+    if (&camera == Camera::main())
+        drawDebugLines(ctx);
 }
 
 void RenderSystem::endOfFrame() {

@@ -2,6 +2,7 @@
 // The renderer of the engine: owns the window (or, headless, an offscreen picture drawn by SDL's software
 // renderer, identical from run to run) and draws every enabled camera in order of depth.
 
+#include "engine/core/color.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/sdl.hpp"
 #include "engine/render/text_cache.hpp"
@@ -19,6 +20,8 @@ struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace tobbin {
+
+struct RenderContext;
 
 class Renderer;
 class Camera;
@@ -70,6 +73,11 @@ public:
     // Renderers drawn by the last frame (all cameras).
     std::size_t drawnLastFrame() const { return drawn_; }
 
+    // Developer lines in world space, drawn over the main camera's picture for `seconds` of game time
+    // (at least one frame).
+    void addDebugLine(const glm::vec3& from, const glm::vec3& to, const Color& color, float seconds);
+    std::size_t debugLineCount() const { return debugLines_.size(); }
+
 private:
     void drawCamera(const Camera& camera);
     int sortingLayer(const Renderer& r);
@@ -93,6 +101,14 @@ private:
     std::vector<Item> items_;
     std::vector<Camera*> cameras_;
     std::size_t drawn_ = 0;
+    struct DebugLine {
+        glm::vec3 from, to;
+        Color color;
+        double until;
+        bool drawn;
+    };
+    void drawDebugLines(const RenderContext& ctx);
+    std::vector<DebugLine> debugLines_;
 };
 
 } // namespace tobbin

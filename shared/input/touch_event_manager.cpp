@@ -6,6 +6,7 @@
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/physics3d.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/ui/event_system.hpp"
 #include "shared/core/coroutine_holder.hpp"
 
@@ -308,9 +309,17 @@ bool TouchEventManager::ProcessTouches(const std::vector<ITouchable*>* candidate
     return called;
 }
 
+void TouchEventManager::Gizmo(const glm::vec3& from, const glm::vec3& to, const tobbin::Color& color) const {
+    if (!showRayCastAsGizmo)
+        return;
+    if (auto* rs = tobbin::RenderSystem::instance())
+        rs->addDebugLine(from, to, color, 2.0f);
+}
+
 void TouchEventManager::PointerDown(PointerData& data) {
     if (IsPointerOverUI(data.IdPointer()))
         return;
+    Gizmo(data.Ray.origin, data.Ray.origin + data.Ray.direction * 10.0f, {0.5f, 0.5f, 0.5f, 1});
     const int flags = static_cast<int>(range);
 
     if (flags & static_cast<int>(TouchRange::Dimension_2)) {
@@ -321,6 +330,7 @@ void TouchEventManager::PointerDown(PointerData& data) {
             if (!col || (col->isTrigger() && !triggerTouchable))
                 continue;
             data.HitPosition = glm::vec3(hit.point, 0);
+            Gizmo(data.Ray.origin, data.HitPosition, {0, 1, 1, 1});
             data.HitNormal = glm::vec3(hit.normal, 0);
             GameObject* g = &col->gameObject();
             auto candidates = TouchablesOf(*g);
@@ -350,6 +360,7 @@ void TouchEventManager::PointerDown(PointerData& data) {
             if (!col || !col->enabled() || (col->isTrigger() && !triggerTouchable))
                 continue;
             data.HitPosition = hit.point;
+            Gizmo(data.Ray.origin, hit.point, {0, 0, 1, 1});
             data.HitNormal = hit.normal;
             GameObject* g = &col->gameObject();
             auto candidates = TouchablesOf(*g);

@@ -93,6 +93,8 @@ private:
     // Offers the press to candidates; nullptr counts as accepted, an empty list as refused.
     bool ProcessTouches(const std::vector<ITouchable*>* candidates, PointerData& data);
     static std::vector<ITouchable*> TouchablesOf(tobbin::GameObject& g);
+    // A debug line of the press ray, shown for 2 s when showRayCastAsGizmo is set.
+    void Gizmo(const glm::vec3& from, const glm::vec3& to, const tobbin::Color& color) const;
 
     std::unordered_map<int, glm::vec3> backupInput;
     bool _started = false;

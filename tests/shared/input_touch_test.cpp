@@ -1,4 +1,5 @@
 #include "engine/input/input_system.hpp"
+#include "engine/render/render_system.hpp"
 #include "shared/input/touch_event_manager.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
@@ -212,6 +213,17 @@ TEST_F(TouchDispatch, APressOverTheInterfaceReachesNoWorldObjectButAHeldDragCros
     frames(7);
     EXPECT_TRUE(seen("Covered").empty());
     EXPECT_EQ(seen("Open"), (std::vector<std::string>{"press@4#0", "drag@5#0", "release@6#0"}));
+}
+
+TEST_F(TouchDispatch, RayGizmosShowThePressRayAndItsHitsForTwoSeconds) {
+    scene({boxAt("Box", 0, 0, true)}, {{"showRayCastAsGizmo", true}});
+    auto* rs = tobbin::RenderSystem::instance();
+    ASSERT_NE(rs, nullptr);
+    play({{1, finger("began", 640, 360)}, {2, finger("ended", 640, 360)}});
+    frames(2);
+    EXPECT_EQ(rs->debugLineCount(), 2u); // the ray and its hit
+    frames(120);
+    EXPECT_EQ(rs->debugLineCount(), 0u);
 }
 
 } // namespace
