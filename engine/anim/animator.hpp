@@ -22,6 +22,8 @@
 
 namespace tobbin {
 
+class SpriteRenderer;
+
 struct AnimatorStateInfo {
     std::string_view name;      // "Layer.State"
     std::string_view shortName; // "State"
@@ -109,7 +111,8 @@ private:
         std::size_t spriteKey = 0;
         bool bound = false;
         Ref<GameObject> target;
-        Ref<Component> component; // sprite and colour: the component with that field
+        Ref<Component> component;           // sprite and colour: the component with that field
+        Ref<SpriteRenderer> spriteRenderer; // the same when it is a sprite renderer (written directly)
         const FieldBase* field = nullptr;
         const std::string* lastSprite = nullptr;
     };

@@ -4,6 +4,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/anim/parse.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -149,6 +150,7 @@ Animator::Channel& Animator::bound(std::size_t index) {
         for (auto& c : t->gameObject().components())
             if (const FieldBase* f = c->type().findField(field)) {
                 ch.component = c.get();
+                ch.spriteRenderer = dynamic_cast<SpriteRenderer*>(c.get());
                 ch.field = f;
                 break;
             }
@@ -193,11 +195,22 @@ void Animator::applyPose() {
             if (!c || sprite == ch.lastSprite)
                 break;
             ch.lastSprite = sprite;
+            if (SpriteRenderer* sr = ch.spriteRenderer.get()) {
+                sr->sprite = AssetRef<Sprite>(*sprite);
+                break;
+            }
             anim::AssetContext ctx(ctrl_->path, g->path());
             ch.field->load(c, nlohmann::json(*sprite), ctx);
             break;
         }
         case AnimProperty::Color: {
+            if (SpriteRenderer* sr = ch.spriteRenderer.get()) {
+                float* rgba[4] = {&sr->color.r, &sr->color.g, &sr->color.b, &sr->color.a};
+                for (std::size_t k = 0; k < 4; ++k)
+                    if (mask & (1u << k))
+                        *rgba[k] = ch.value[static_cast<int>(k)];
+                break;
+            }
             Component* c = ch.component.get();
             if (!c)
                 break;

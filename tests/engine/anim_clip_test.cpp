@@ -1,5 +1,6 @@
 // Animation clips: keyed properties, events calling operations, and faulty controllers.
 
+#include "engine/render/sprite_renderer.hpp"
 #include "tests/engine/anim_support.hpp"
 
 namespace tobbin::testing {
@@ -26,32 +27,46 @@ TOBBIN_REGISTER(Tint) {
 }
 
 TEST_F(AnimatorTest, KeysDrivePropertiesOfTheObjectAndItsChildren) {
-    Animator& a = animated("Props.json", {{{"name", "Lamp"}, {"components", {{{"type", "Tint"}}}}}});
-    GameObject* lamp = &object->transform().find("Lamp")->gameObject();
-    auto* tint = lamp->getComponent<Tint>();
-    struct Case {
-        float time;
-        glm::vec3 position;
-        float angle, scale;
-        bool lampOn;
-        float alpha;
-        const char* sprite;
-    };
-    for (const Case& c : {Case{0.25f, {0.5f, 1, 0}, 22.5f, 1.5f, false, 0.75f, "art/off.svg"},
-                          Case{0.5f, {1, 2, 0}, 45, 2, true, 0.5f, "art/on.svg"},
-                          Case{0.9f, {1.8f, 3.6f, 0}, 81, 2.8f, true, 0.1f, "art/on.svg"},
-                          Case{0.1f, {0.2f, 0.4f, 0}, 9, 1.2f, false, 0.9f, "art/off.svg"}}) {
-        SCOPED_TRACE(c.time);
-        a.play("Show", 0, c.time);
-        a.update(0);
-        const Transform& t = object->transform();
-        EXPECT_NEAR(glm::distance(t.localPosition(), c.position), 0, 1e-4);
-        EXPECT_NEAR(t.localEulerAngles().z, c.angle, 1e-3);
-        EXPECT_NEAR(t.localScale().y, c.scale, 1e-4);
-        EXPECT_EQ(lamp->activeSelf(), c.lampOn);
-        EXPECT_NEAR(tint->color.a, c.alpha, 1e-4);
-        EXPECT_FLOAT_EQ(tint->color.r, 1.0f) << "only the keyed channel changes";
-        EXPECT_EQ(tint->sprite, c.sprite);
+    // Sprite and colour keys reach any component with those fields; a sprite renderer is written directly.
+    for (std::string kind : {"Tint", "SpriteRenderer"}) {
+        SCOPED_TRACE(kind);
+        start();
+        Animator& a = animated("Props.json", {{{"name", "Lamp"}, {"components", {{{"type", kind}}}}}});
+        GameObject* lamp = &object->transform().find("Lamp")->gameObject();
+        auto colour = [&]() -> Color {
+            if (auto* sr = lamp->getComponent<SpriteRenderer>())
+                return sr->color;
+            return lamp->getComponent<Tint>()->color;
+        };
+        auto sprite = [&]() -> std::string {
+            if (auto* sr = lamp->getComponent<SpriteRenderer>())
+                return sr->sprite.path;
+            return lamp->getComponent<Tint>()->sprite;
+        };
+        struct Case {
+            float time;
+            glm::vec3 position;
+            float angle, scale;
+            bool lampOn;
+            float alpha;
+            const char* sprite;
+        };
+        for (const Case& c : {Case{0.25f, {0.5f, 1, 0}, 22.5f, 1.5f, false, 0.75f, "art/off.svg"},
+                              Case{0.5f, {1, 2, 0}, 45, 2, true, 0.5f, "art/on.svg"},
+                              Case{0.9f, {1.8f, 3.6f, 0}, 81, 2.8f, true, 0.1f, "art/on.svg"},
+                              Case{0.1f, {0.2f, 0.4f, 0}, 9, 1.2f, false, 0.9f, "art/off.svg"}}) {
+            SCOPED_TRACE(c.time);
+            a.play("Show", 0, c.time);
+            a.update(0);
+            const Transform& t = object->transform();
+            EXPECT_NEAR(glm::distance(t.localPosition(), c.position), 0, 1e-4);
+            EXPECT_NEAR(t.localEulerAngles().z, c.angle, 1e-3);
+            EXPECT_NEAR(t.localScale().y, c.scale, 1e-4);
+            EXPECT_EQ(lamp->activeSelf(), c.lampOn);
+            EXPECT_NEAR(colour().a, c.alpha, 1e-4);
+            EXPECT_FLOAT_EQ(colour().r, 1.0f) << "only the keyed channel changes";
+            EXPECT_EQ(sprite(), c.sprite);
+        }
     }
 }
 
