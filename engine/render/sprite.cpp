@@ -4,6 +4,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/render/image_prefetch.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -46,7 +47,10 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
     else if (ext != ".svg" && ext != ".png" && ext != ".jpg" && ext != ".jpeg")
         reason = "unsupported image format (svg, png or jpg)";
     else {
-        surface = ext == ".svg" ? loadSvg(file, scale) : IMG_Load(file.c_str());
+        ImagePrefetch* prefetch = scale == 1.0f ? ImagePrefetch::instance() : nullptr;
+        surface = prefetch ? prefetch->take(path) : nullptr;
+        if (!surface)
+            surface = Sprite::rasterise(file, scale);
         if (!surface)
             reason = IMG_GetError();
     }
@@ -65,6 +69,10 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
 }
 
 } // namespace
+
+SDL_Surface* Sprite::rasterise(const std::string& file, float scale) {
+    return lowerExtension(file) == ".svg" ? loadSvg(file, scale) : IMG_Load(file.c_str());
+}
 
 std::shared_ptr<Sprite> Sprite::loadAsset(const std::string& path) {
     return loadFile(path, 1.0f);

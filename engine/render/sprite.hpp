@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Surface;
+
 namespace tobbin {
 
 class Sprite {
@@ -18,6 +20,9 @@ public:
 
     // A sprite from a file under the data folder, at 100 pixels per unit (the AssetRef loader).
     static std::shared_ptr<Sprite> loadAsset(const std::string& path);
+    // Reads an image file (an SVG at 100 pixels per unit times scale) into a new surface; nullptr on failure.
+    // Safe to call from another thread.
+    static SDL_Surface* rasterise(const std::string& file, float scale);
     // The same rasterised at scale × 100 pixels per unit (SVG; bitmaps keep their pixels), cached.
     static std::shared_ptr<Sprite> load(const std::string& path, float scale);
     static std::shared_ptr<Sprite> create(std::shared_ptr<Texture> texture, glm::vec2 pivot = {0.5f, 0.5f},
