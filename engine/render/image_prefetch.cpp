@@ -13,9 +13,13 @@ ImagePrefetch* g_prefetch = nullptr;
 } // namespace
 
 TOBBIN_SYSTEM(ImagePrefetch, 290);
-TOBBIN_REGISTER(ArtPrefetch) { t.field("folders", &ArtPrefetch::folders); }
+TOBBIN_REGISTER(ArtPrefetch) {
+    t.field("folders", &ArtPrefetch::folders);
+}
 
-ImagePrefetch::ImagePrefetch(Engine& engine) : engine_(engine) { g_prefetch = this; }
+ImagePrefetch::ImagePrefetch(Engine& engine) : engine_(engine) {
+    g_prefetch = this;
+}
 
 ImagePrefetch::~ImagePrefetch() {
     {
@@ -33,12 +37,15 @@ ImagePrefetch::~ImagePrefetch() {
         g_prefetch = nullptr;
 }
 
-ImagePrefetch* ImagePrefetch::instance() { return g_prefetch; }
+ImagePrefetch* ImagePrefetch::instance() {
+    return g_prefetch;
+}
 
 void ImagePrefetch::request(const std::string& path) {
     {
         std::lock_guard lock(mutex_);
-        if (ready_.count(path) || path == inFlight_ || std::find(queue_.begin(), queue_.end(), path) != queue_.end())
+        if (ready_.count(path) || path == inFlight_ ||
+            std::find(queue_.begin(), queue_.end(), path) != queue_.end())
             return;
         queue_.push_back(path);
         if (!worker_.joinable())

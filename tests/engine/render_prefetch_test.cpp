@@ -17,7 +17,8 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b) {
     if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format)
         return false;
     for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch, static_cast<char*>(b->pixels) + y * b->pitch,
+        if (std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch,
+                        static_cast<char*>(b->pixels) + y * b->pitch,
                         static_cast<std::size_t>(a->w * a->format->BytesPerPixel)) != 0)
             return false;
     return true;
@@ -33,7 +34,7 @@ TEST_F(ImagePrefetchTest, GivesThePictureLoadingItWouldGiveAndNothingForUnreques
     SDL_Surface* prefetched = prefetch->take(path);
     SDL_Surface* direct = Sprite::rasterise(engine->resources().fullPath(path).string(), 1.0f);
     EXPECT_TRUE(samePixels(prefetched, direct));
-    EXPECT_EQ(prefetch->take(path), nullptr);                  // taken once
+    EXPECT_EQ(prefetch->take(path), nullptr);                   // taken once
     EXPECT_EQ(prefetch->take("art/sandbox/ball.svg"), nullptr); // never requested
     SDL_FreeSurface(prefetched);
     SDL_FreeSurface(direct);
