@@ -26,6 +26,13 @@ struct PlainTicker : PlainBase {
     int ticks = 0;
     void Update() override { g_sink += ++ticks; }
 };
+// A second kind the compiler cannot rule out, so the loop makes real virtual calls (with a single known
+// type it inlines the body and there is no call left to compare with).
+struct OtherTicker : PlainBase {
+    int ticks = 0;
+    void Update() override { g_sink -= ++ticks; }
+};
+volatile bool g_other = false;
 
 void BM_Engine(benchmark::State& state) {
     tobbin::EngineConfig cfg;
@@ -43,7 +50,8 @@ void BM_Engine(benchmark::State& state) {
 void BM_Plain(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> objects;
     for (int i = 0; i < kCount; ++i)
-        objects.push_back(std::make_unique<PlainTicker>());
+        objects.push_back(g_other ? std::unique_ptr<PlainBase>(std::make_unique<OtherTicker>())
+                                  : std::unique_ptr<PlainBase>(std::make_unique<PlainTicker>()));
     for (auto _ : state)
         for (auto& o : objects)
             o->Update();
