@@ -198,8 +198,16 @@ void Transform::setParent(Transform* parentTransform, bool worldPositionStays) {
         }
     }
     markDirty();
-    for (auto& c : self->components_)
-        Lifecycle::call(*c, &Component::OnTransformParentChanged, "OnTransformParentChanged");
+    // The whole subtree hears of it (colliders below look for their new body, for example).
+    std::vector<Ref<Component>> hearers;
+    self->visit(true, [&](const GameObject& g) {
+        for (auto& c : g.components_)
+            hearers.emplace_back(c.get());
+        return true;
+    });
+    for (auto& r : hearers)
+        if (Component* c = r.get())
+            Lifecycle::call(*c, &Component::OnTransformParentChanged, "OnTransformParentChanged");
     self->refreshActive();
 }
 

@@ -84,6 +84,21 @@ TEST_F(PhysicsTest, ShapesFollowTheObjectScaleAndChildCollidersRideOnTheParentBo
     EXPECT_NEAR(flag.bounds().center.x - object("Cart").transform().position().x, 1, 1e-3f);
 }
 
+TEST_F(PhysicsTest, CollidersDeepUnderAReparentedObjectMoveToTheNewBody) {
+    auto cart = bodyNode("Cart", "kinematic", false, {0, 5, 0});
+    cart["children"] = {
+        {{"name", "Mast"},
+         {"children",
+          {{{"name", "Flag"}, {"components", {{{"type", "CircleCollider2D"}, {"radius", 0.25f}}}}}}}}};
+    loadJson(sceneOf({groundNode(), cart, bodyNode("Boat", "kinematic", false, {10, 5, 0})}));
+    Collider2D& flag = *object("Flag").getComponent<Collider2D>();
+    EXPECT_EQ(flag.attachedRigidbody(), &body("Cart"));
+    object("Mast").transform().setParent(&object("Boat").transform(), false);
+    EXPECT_EQ(flag.attachedRigidbody(), &body("Boat"));
+    frames(2);
+    EXPECT_NEAR(flag.bounds().center.x, 10, 1e-3f);
+}
+
 TEST_F(PhysicsTest, WheelMotorSwitchesOnAndOff) {
     Physics2D::setGravity({0, 0});
     auto wheel = nlohmann::json{
