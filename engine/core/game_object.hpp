@@ -250,14 +250,12 @@ void DontDestroyOnLoad(GameObject* object);
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent = nullptr);
+// The component of a copy of component's object that matches it (same place in the component list).
+Component* counterpart(const Component& component, const GameObject& copy);
 // The same for a component: copies its object and returns the matching component of the copy.
 template <class T> T* Instantiate(const T& original, Transform* parent = nullptr) {
     GameObject* copy = Instantiate(original.gameObject(), parent);
-    const auto& src = original.gameObject().components();
-    for (std::size_t i = 0; i < src.size(); ++i)
-        if (src[i].get() == &original)
-            return static_cast<T*>(copy->components()[i].get());
-    return nullptr;
+    return static_cast<T*>(counterpart(original, *copy));
 }
 
 // Over the loaded scenes (including the persistent one), in scene then hierarchy order.

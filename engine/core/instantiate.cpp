@@ -25,4 +25,12 @@ GameObject* Instantiate(const GameObject& original, const glm::vec3& position, c
     return copy;
 }
 
+Component* counterpart(const Component& component, const GameObject& copy) {
+    const auto& src = component.gameObject().components();
+    for (std::size_t i = 0; i < src.size() && i < copy.components().size(); ++i)
+        if (src[i].get() == &component)
+            return copy.components()[i].get();
+    return nullptr;
+}
+
 } // namespace tobbin

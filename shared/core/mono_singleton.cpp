@@ -58,11 +58,8 @@ MonoSingletonBase* AutoLoad::sideLoad(MonoSingletonBase* templ, const std::type_
     source.setActive(false);
     tobbin::GameObject* copy = tobbin::Instantiate(source, glm::vec3(0), glm::quat(1, 0, 0, 0));
     source.setActive(wasActive);
-    MonoSingletonBase* found = nullptr;
-    const auto& comps = source.components();
-    for (std::size_t i = 0; i < comps.size() && !found; ++i)
-        if (comps[i].get() == templ)
-            found = pick(*copy->components()[i]);
+    tobbin::Component* match = tobbin::counterpart(*templ, *copy);
+    MonoSingletonBase* found = match ? pick(*match) : nullptr;
     if (!found) {
         tobbin::Destroy(copy);
         throw std::runtime_error("Failed to instantiate Object " + templ->toString());
