@@ -126,17 +126,18 @@ void RoutineScheduler::resume(detail::RoutineRecord& r) {
 }
 
 void RoutineScheduler::finish(detail::RoutineRecord& r) {
+    // The owner lets go at once: it may be about to be destroyed (a routine destroying its own object).
+    if (r.owner) {
+        --r.owner->routineCount_;
+        r.owner = nullptr;
+    }
     if (r.running) {
-        r.stopRequested = true; // destroyed once it suspends
+        r.stopRequested = true; // the frames go once it suspends
         return;
     }
     if (r.top) {
         r.top.destroy();
         r.top = {};
-    }
-    if (r.owner) {
-        --r.owner->routineCount_;
-        r.owner = nullptr;
     }
     r.finished = true;
     dirty_ = true;

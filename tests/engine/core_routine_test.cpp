@@ -159,6 +159,22 @@ TEST_F(RoutineOwnership, EndsWithItsObjectAndCanBeStopped) {
     EXPECT_EQ(engine->routines().count(), 0u);
 }
 
+TEST_F(RoutineOwnership, ARoutineThatDestroysItsOwnObjectEndsThere) {
+    GameObject* g = GameObject::create("G");
+    auto* m = g->addComponent<Marker>();
+    bool after = false;
+    auto selfDestroy = [&](GameObject* self) -> Routine {
+        co_await NextFrame();
+        DestroyImmediate(self);
+        co_await NextFrame();
+        after = true;
+    };
+    m->StartRoutine(selfDestroy(g));
+    frames(3);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(engine->routines().count(), 0u);
+}
+
 TEST_F(RoutineOwnership, AnExceptionEndsOnlyThatRoutineAndIsLogged) {
     GameObject* g = GameObject::create("G");
     auto* m = g->addComponent<Marker>();
