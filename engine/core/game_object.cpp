@@ -103,7 +103,9 @@ void GameObject::runActiveHooks(const std::vector<GameObject*>& changed) {
         if (!g)
             continue;
         const bool active = g->activeInHierarchy_;
-        for (std::size_t i = 0; i < g->components_.size() && g->activeInHierarchy_ == active; ++i) {
+        // A hook may destroy the object (or its components) at once: look it up again every time.
+        for (std::size_t i = 0;
+             (g = refs[k].get()) && i < g->components_.size() && g->activeInHierarchy_ == active; ++i) {
             Component& c = *g->components_[i];
             if (c.destroyPending_)
                 continue;

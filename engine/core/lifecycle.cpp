@@ -6,11 +6,14 @@
 namespace tobbin {
 
 void Lifecycle::activate(Component& c) {
-    GameObject& g = c.gameObject();
+    Ref<Component> alive(&c); // a hook may destroy it at once
     if (!c.awoken_) {
         c.awoken_ = true;
         call(c, &Component::Awake, "Awake");
+        if (!alive)
+            return;
     }
+    GameObject& g = c.gameObject();
     if (c.destroyPending_ || !g.activeInHierarchy() || !c.enabled_ || c.enabledCalled_)
         return;
     c.enabledCalled_ = true;
@@ -32,8 +35,10 @@ void Lifecycle::disable(Component& c) {
 }
 
 void Lifecycle::deactivate(Component& c) {
+    Ref<Component> alive(&c);
     disable(c);
-    Engine::current().routines().stopAllOf(&c);
+    if (alive)
+        Engine::current().routines().stopAllOf(&c);
 }
 
 void Lifecycle::destroy(Component& c) {

@@ -169,6 +169,26 @@ TEST_F(Handles, DestroyingAComponentKeepsItsObject) {
               (std::vector<std::string>{"X.Update", "X.LateUpdate", "X.OnDisable", "X.OnDestroy"}));
 }
 
+class Vanisher : public Component {
+    TOBBIN_TYPE(Vanisher, Component)
+    void Awake() override { DestroyImmediate(&gameObject()); }
+};
+
+TEST_F(Handles, AHookThatDestroysItsObjectAtOnceEndsTheActivationSafely) {
+    journal().clear();
+    loadJson(
+        {{"objects",
+          {{{"name", "Gone"},
+            {"components", {{{"type", "Vanisher"}}, {{"type", "Probe"}, {"label", "after"}}}},
+            {"children", {{{"name", "Child"}, {"components", {{{"type", "Probe"}, {"label", "child"}}}}}}}},
+           {{"name", "Stays"}, {"components", {{{"type", "Probe"}, {"label", "stays"}}}}}}}});
+    frames(1);
+    EXPECT_EQ(GameObject::find("Gone"), nullptr);
+    EXPECT_NE(GameObject::find("Stays"), nullptr);
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "stays.Update"), journal().end());
+    EXPECT_EQ(std::find(journal().begin(), journal().end(), "after.Awake"), journal().end());
+}
+
 using Lookups = EngineTest;
 
 TEST_F(Lookups, ChildrenDepthFirstParentsUpwardAndInactiveOnRequest) {
@@ -218,5 +238,11 @@ TEST_F(Lookups, ReparentingKeepsTheWorldPoseOrTheLocalPlacement) {
     EXPECT_EQ(a->transform().siblingIndex(), 1);
 }
 
+} // namespace
+} // namespace tobbin::testing
+
+namespace tobbin::testing {
+namespace {
+TOBBIN_REGISTER(Vanisher) {}
 } // namespace
 } // namespace tobbin::testing
