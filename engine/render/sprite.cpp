@@ -2,6 +2,7 @@
 
 #include "engine/core/codecs.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/loader.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/render/image_prefetch.hpp"
@@ -37,6 +38,23 @@ SDL_Surface* loadSvg(const std::string& file, float scale) {
     return s;
 }
 
+// Optional settings next to a picture: "<picture>.sprite.json" = {"pivot": [x, y]} (0..1 from the bottom
+// left). A bad file is reported and the centre is kept.
+glm::vec2 pivotOf(const std::string& file) {
+    const std::filesystem::path settings = file + ".sprite.json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(settings, ec))
+        return {0.5f, 0.5f};
+    auto j = readJsonFile(settings);
+    const nlohmann::json* pivot = j && j->is_object() && j->contains("pivot") ? &(*j)["pivot"] : nullptr;
+    if (!pivot || !pivot->is_array() || pivot->size() != 2 || !(*pivot)[0].is_number() ||
+        !(*pivot)[1].is_number()) {
+        log::warnf("{}: expected {{\"pivot\": [x, y]}}; using the centre", settings.string());
+        return {0.5f, 0.5f};
+    }
+    return {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
+}
+
 std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
     std::string file = Engine::exists() ? Engine::current().resources().fullPath(path).string() : path;
     std::string ext = lowerExtension(path);
@@ -57,7 +75,7 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
     std::shared_ptr<Sprite> sprite;
     if (surface) {
         float ppu = ext == ".svg" ? Sprite::kPixelsPerUnit * scale : Sprite::kPixelsPerUnit;
-        sprite = Sprite::create(std::make_shared<Texture>(surface), {0.5f, 0.5f}, ppu);
+        sprite = Sprite::create(std::make_shared<Texture>(surface), pivotOf(file), ppu);
     } else {
         log::warnOnce("sprite:" + path,
                       fmt::format("Cannot load the sprite {}: {}; drawing a placeholder", path, reason));
