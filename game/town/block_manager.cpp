@@ -133,11 +133,11 @@ tobbin::Routine BlockManager::SpawnBlocks() {
             length += w;
             widest = std::max(widest, w);
         }
-        if (length <= 2 * kWindowReach + 2 * widest)
+        if (length <= 2 * windowReach() + 2 * widest)
             tobbin::log::warnf(
                 "{}: the street is {:.1f} units long; it needs more than {:.1f} (the window and "
                 "two of its widest blocks) to loop without gaps",
-                gameObject().path(), length, 2 * kWindowReach + 2 * widest);
+                gameObject().path(), length, 2 * windowReach() + 2 * widest);
     }
     index = 0;
     ready_ = true;
@@ -219,17 +219,26 @@ void BlockManager::UpdateBlocks(bool forceDelay) {
     FindNewIndex(left, looping(end + 1, count()));
 }
 
+float BlockManager::windowReach() {
+    // The window reaches 7 units either side of the camera, or as far as the view when a very wide screen
+    // (or window) shows more than that, so no gap shows at its edges.
+    tobbin::Camera* camera = tobbin::Camera::main();
+    const float halfWidth = camera ? camera->orthographicSize * camera->aspect() : 0.0f;
+    return std::isfinite(halfWidth) ? std::max(kWindowReach, halfWidth) : kWindowReach;
+}
+
 int BlockManager::getIndexAfterVisibility(int side, float cameraX) const {
     const int n = count();
+    const float reach = windowReach();
     int i = index;
     if (side > 0) {
         auto edge = [&](int k) { return spawner(looping(k, n)).rightEdge(); };
-        while (edge(i) < cameraX + kWindowReach && edge(i) > edge(i - 1))
+        while (edge(i) < cameraX + reach && edge(i) > edge(i - 1))
             i = looping(i + 1, n);
         return edge(i) < edge(i - 1) ? looping(i + 2, n) : i;
     }
     auto edge = [&](int k) { return spawner(looping(k, n)).leftEdge(); };
-    while (edge(i) > cameraX - kWindowReach && edge(i) < edge(i + 1))
+    while (edge(i) > cameraX - reach && edge(i) < edge(i + 1))
         i = looping(i - 1, n);
     return edge(i) > edge(i + 1) ? looping(i - 2, n) : i;
 }

@@ -32,6 +32,8 @@ class BlockManager : public tobbin::Component {
 
     // How far beyond the camera's x the window of enabled blocks reaches.
     static constexpr float kWindowReach = 7.0f;
+    // kWindowReach, or more when the main camera's view is wider than that.
+    static float windowReach();
 
     std::vector<tobbin::Ref<tobbin::GameObject>> Blocs;
     std::vector<EventBlock> eventBlocs;

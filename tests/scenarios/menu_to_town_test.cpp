@@ -103,6 +103,21 @@ TEST_F(MenuToTown, TapPlayThenPanTheTownBothWays) {
     expectStreetCoversTheView();
 }
 
+TEST_F(MenuToTown, AVeryWideScreenSeesNoGapAtItsEdges) {
+    tobbin::EngineConfig cfg = defaultConfig();
+    cfg.width = 480; // 24:9, wider than the street's usual window of 7 units either side
+    cfg.height = 180;
+    restart(cfg);
+    ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
+    frames(200);
+    expectStreetCoversTheView();
+    for (int drag = 0; drag < 3; ++drag) {
+        play(horizontalDrag(440, 60, -2.25f, 120));
+        frames(240);
+        expectStreetCoversTheView();
+    }
+}
+
 } // namespace
 } // namespace Quendle::testing
 
