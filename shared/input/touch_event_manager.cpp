@@ -245,9 +245,9 @@ void TouchEventManager::UpdateLastInputPosition() {
 
 void TouchEventManager::Dispatch() {
     for (std::size_t k = 0; k < cachedDatas.size(); ++k) {
+        // Records are only added while gathering, so the queue is walked in place and keeps its storage.
         const TypeEvent type = cachedDatas[k].first;
-        std::vector<PointerData> queue = std::move(cachedDatas[k].second);
-        cachedDatas[k].second.clear();
+        std::vector<PointerData>& queue = cachedDatas[k].second;
         for (PointerData& d : queue) {
             switch (type) {
             case TypeEvent::Drag:
@@ -266,6 +266,7 @@ void TouchEventManager::Dispatch() {
             }
         }
         numInput[type] = static_cast<int>(queue.size());
+        queue.clear();
     }
 }
 
