@@ -1,6 +1,7 @@
 #include "app/options.hpp"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace tobbin::app {
 namespace {
@@ -13,7 +14,7 @@ bool toInt(const std::string& s, int& out) {
 std::string usage() {
     return "usage: tobbinvale [--headless --frames N] [--scene NAME] [--size WxH] [--input FILE]\n"
            "                  [--screenshot FILE.png] [--dump FILE.json] [--log FILE] [--bench]\n"
-           "                  [--data-dir DIR]\n";
+           "                  [--data-dir DIR] [--seed N] [--clock YYYY-MM-DDTHH:MM[:SS]]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -66,8 +67,31 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--data-dir") {
             if (!value(o.dataDir))
                 return std::nullopt;
+        } else if (a == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v))
+                return std::nullopt;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size()) {
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = seed;
+        } else if (a == "--clock") {
+            if (!value(v))
+                return std::nullopt;
+            if (!(o.clock = DateTime::parse(v, error))) {
+                error = "--clock: " + error;
+                return std::nullopt;
+            }
         } else {
             error = "unknown argument " + a;
+            return std::nullopt;
+        }
+    }
+    if (const char* env = std::getenv("TOBBIN_CLOCK"); env && !o.clock) {
+        if (!(o.clock = DateTime::parse(env, error))) {
+            error = "TOBBIN_CLOCK: " + error;
             return std::nullopt;
         }
     }

@@ -1,6 +1,9 @@
 #pragma once
 // Command line of the game.
 
+#include "engine/core/clock.hpp"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +22,12 @@ struct Options {
     std::string log;
     bool bench = false;
     std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    std::optional<DateTime> clock; // --clock, or else $TOBBIN_CLOCK
 };
 
-// Parses the arguments; on a bad argument returns nothing and sets error.
+// Parses the arguments (and $TOBBIN_CLOCK when --clock is not given); on a bad argument returns nothing and
+// sets error.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usage();
 

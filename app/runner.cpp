@@ -124,7 +124,12 @@ int run(const Options& o, const char* argv0) {
     cfg.width = o.width;
     cfg.height = o.height;
     cfg.inputFile = o.input;
+    cfg.seed = o.seed;
+    cfg.clockStart = o.clock;
     Engine engine(cfg);
+    if (!o.headless)
+        log::infof("Random seed {} (--seed {} repeats this run's draws)", *engine.config().seed,
+                   *engine.config().seed);
     // A rejected timeline has been reported by the input system.
     if (auto* input = engine.system<InputSystem>(); input && !input->timelineError().empty())
         return 2;

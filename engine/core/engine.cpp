@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <stdexcept>
 
 namespace tobbin {
@@ -45,7 +46,7 @@ bool Engine::exists() {
     return g_engine != nullptr;
 }
 
-Engine::Engine(EngineConfig config) : id_(0), config_(std::move(config)) {
+Engine::Engine(EngineConfig config) : id_(0), config_(std::move(config)), clock_(time_, config_.clockStart) {
     static std::uint64_t nextId = 1;
     id_ = nextId++;
     if (g_engine)
@@ -54,6 +55,9 @@ Engine::Engine(EngineConfig config) : id_(0), config_(std::move(config)) {
     if (config_.loadProject && std::filesystem::exists(config_.dataDir / "project.json"))
         project_.load(config_.dataDir / "project.json");
     time_.fixedDeltaTime = project_.fixedStep();
+    if (!config_.seed)
+        config_.seed = config_.headless ? Random::kDefaultSeed : std::random_device{}();
+    random_.reseed(*config_.seed);
     resources_ = std::make_unique<Resources>(config_.dataDir);
     scenes_ = std::make_unique<SceneManager>();
     if (config_.systems)
@@ -104,8 +108,11 @@ void Engine::step(double dt) {
         static_cast<float>(std::min(dt, static_cast<double>(time_.maximumDeltaTime))) * time_.timeScale;
     time_.deltaTime = scaled;
     time_.unscaledTime += dt;
+    // A headless run's real time is its frames' time, so that nothing in it depends on the machine's speed.
     time_.realtimeSinceStartup =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
+        config_.headless
+            ? time_.unscaledTime
+            : std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
     ++time_.frameCount;
     time_.time += scaled;
 
@@ -261,6 +268,7 @@ void Engine::queueStart(Component& c) {
 
 void Engine::registerObject(std::unique_ptr<GameObject> g) {
     g->storeIndex_ = objects_.size();
+    ++objectsCreated_;
     objects_.push_back(std::move(g));
 }
 

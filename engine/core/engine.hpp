@@ -6,8 +6,10 @@
 // for a fixed step) → Start of components not yet started → Update → routines (next frame, seconds,
 // conditions) → LateUpdate → render → routines waiting for the end of the frame → deferred destroys.
 
+#include "engine/core/clock.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/project.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/time.hpp"
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,10 @@ struct EngineConfig {
     int width = 1280;
     int height = 720;
     std::string inputFile; // scripted touch timeline (headless runs)
+    // The random source's seed; unset: Random::kDefaultSeed when headless, a fresh one for a window.
+    std::optional<std::uint64_t> seed;
+    // Where the local clock starts (it then advances with game time); unset: the system clock.
+    std::optional<DateTime> clockStart;
 };
 
 class Engine;
@@ -81,6 +88,8 @@ public:
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     ProjectSettings& project() { return project_; }
     Time& time() { return time_; }
+    Random& random() { return random_; }
+    Clock& clock() { return clock_; }
     RoutineScheduler& routines() { return routines_; }
     SceneManager& scenes() { return *scenes_; }
     Resources& resources() { return *resources_; }
@@ -124,6 +133,8 @@ public:
     void unlistComponent(Component& c);
     void queueStart(Component& c);
     std::size_t objectCount() const { return objects_.size(); }
+    // Game objects created since the engine started (the measure of FrameBudget in headless runs).
+    std::uint64_t objectsCreated() const { return objectsCreated_; }
 
 private:
     void runStarts();
@@ -137,6 +148,8 @@ private:
     EngineConfig config_;
     ProjectSettings project_;
     Time time_;
+    Random random_;
+    Clock clock_;
     RoutineScheduler routines_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Resources> resources_;
@@ -144,6 +157,7 @@ private:
 
     // All game objects (scene objects and template prototypes), by slot in objects_.
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint64_t objectsCreated_ = 0;
     // Per-frame hook lists (Update, LateUpdate, FixedUpdate) with holes left by removals.
     std::vector<Component*> lists_[3];
     std::size_t holes_[3] = {0, 0, 0};

@@ -1,10 +1,9 @@
 #include "engine/core/scene.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/core/frame_budget.hpp"
 #include "engine/core/loader.hpp"
 #include "engine/core/log.hpp"
-
-#include <chrono>
 
 namespace tobbin {
 
@@ -20,8 +19,10 @@ struct SceneManager::Pending {
 };
 
 namespace {
-// Work per frame while building a scene over several frames.
+// Work per frame while building a scene over several frames: 4 ms in a window, a fixed number of objects in a
+// headless run.
 constexpr double kFrameBudgetSeconds = 0.004;
+constexpr std::uint64_t kFrameBudgetObjects = 40;
 
 const nlohmann::json* objectList(const nlohmann::json& doc, const std::string& file) {
     auto it = doc.find("objects");
@@ -138,10 +139,7 @@ void SceneManager::update() {
     if (pending_.empty())
         return;
     Pending& p = *pending_.front();
-    const auto start = std::chrono::steady_clock::now();
-    auto spent = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
+    const FrameBudget budget(kFrameBudgetSeconds, kFrameBudgetObjects);
     std::string file = (Engine::current().dataDir() / p.path).string();
     const nlohmann::json* objects = nullptr;
     if (p.stage == 0) {
@@ -160,7 +158,7 @@ void SceneManager::update() {
     }
     objects = &(*p.doc)["objects"];
     if (p.stage == 1) {
-        while (p.next < objects->size() && spent() < kFrameBudgetSeconds)
+        while (p.next < objects->size() && !budget.exhausted())
             p.builder->build((*objects)[p.next++], nullptr);
         p.op->progress = 0.1f + 0.8f * static_cast<float>(p.next) /
                                     static_cast<float>(std::max<std::size_t>(1, objects->size()));

@@ -1,5 +1,6 @@
 #include "game/town/block_manager.hpp"
 
+#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/render/camera.hpp"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 namespace Quendle::Tobbinvale {
 
@@ -53,14 +53,8 @@ int BlockManager::looping(int value, int max) {
     return ((value % max) + max) % max;
 }
 
-std::int64_t BlockManager::FrameDuration() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 stepStart_)
-        .count();
-}
-
 void BlockManager::Update() {
-    stepStart_ = std::chrono::steady_clock::now();
+    budget_.restart();
 }
 
 void BlockManager::InsertEventBlocks(float todayKey) {
@@ -95,10 +89,8 @@ void BlockManager::DropUnusableBlocks() {
 }
 
 void BlockManager::Start() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    InsertEventBlocks(EventBlock::DateKey(local.tm_mon + 1, local.tm_mday));
+    const tobbin::DateTime today = tobbin::Clock::get().now();
+    InsertEventBlocks(EventBlock::DateKey(today.month, today.day));
     DropUnusableBlocks();
     lastCameraPosition = glm::vec3(1000.0f);
     mInstances.resize(std::max(mInstances.size(), Blocs.size()));
@@ -108,7 +100,10 @@ void BlockManager::Start() {
 
 tobbin::Routine BlockManager::SpawnBlocks() {
     const int n = count();
-    auto overBudget = [this] { return static_cast<float>(FrameDuration()) > maxFrameDuration; };
+    auto overBudget = [this] {
+        budget_.seconds = maxFrameDuration / 1000.0;
+        return budget_.exhausted();
+    };
     if (n > 0) {
         for (int i = 0; i < n; ++i)
             Blocs[static_cast<std::size_t>(i)]->getComponent<BlockSpawnerData>()->id = i;

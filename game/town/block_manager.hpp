@@ -4,10 +4,10 @@
 // stay enabled; a block entering the window is moved next to its neighbour on the side the camera comes
 // from.
 
+#include "engine/core/frame_budget.hpp"
 #include "engine/core/reflection.hpp"
 #include "game/town/block_spawner_data.hpp"
 
-#include <chrono>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -45,10 +45,10 @@ class BlockManager : public tobbin::Component {
     float lastUpdate = 0;
     float delayUpdate = 0.1f;
     float lastIndexMin = 0, lastIndexMax = 0;
+    // The start-up cloning's share of a frame, in milliseconds (windowed runs).
     float maxFrameDuration = 1000.0f / 60.0f;
-
-    // Milliseconds since this component's step of the current frame.
-    std::int64_t FrameDuration() const;
+    // The same share in headless runs, in objects created (a measure that does not depend on the machine).
+    static constexpr std::uint64_t kHeadlessFrameObjects = 100;
     // Whether the start-up cloning has finished (before that, updates change nothing).
     bool ready() const { return ready_; }
 
@@ -75,7 +75,8 @@ private:
     int count() const { return static_cast<int>(Blocs.size()); }
     BlockSpawnerData& spawner(int block) const { return *mInstancesSpawner[static_cast<std::size_t>(block)]; }
 
-    std::chrono::steady_clock::time_point stepStart_ = std::chrono::steady_clock::now();
+    // Restarted by this component's step of each frame.
+    tobbin::FrameBudget budget_{maxFrameDuration / 1000.0, kHeadlessFrameObjects};
     bool ready_ = false;
 };
 

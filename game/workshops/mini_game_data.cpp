@@ -1,6 +1,6 @@
 #include "game/workshops/mini_game_data.hpp"
 
-#include <random>
+#include "engine/core/random.hpp"
 
 namespace Quendle::Tobbinvale {
 
@@ -20,9 +20,7 @@ MiniGameData& MiniGameData::Instance() {
 }
 
 tobbin::Color MiniGameData::GetTransitionColor() {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, TransitionColors.size() - 1);
-    return TransitionColors[pick(generator)];
+    return TransitionColors[tobbin::Random::get().index(TransitionColors.size())];
 }
 
 } // namespace Quendle::Tobbinvale

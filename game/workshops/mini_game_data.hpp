@@ -20,7 +20,7 @@ public:
 
     // The overlay colours of the transitions (alpha 1).
     static const std::array<tobbin::Color, 5> TransitionColors;
-    // One of TransitionColors, drawn uniformly.
+    // One of TransitionColors, drawn uniformly from the engine's random source.
     static tobbin::Color GetTransitionColor();
 
     tobbin::GameObject* GetChallengeCamera() const { return pChallengeCam.get(); }

@@ -3,7 +3,9 @@
 #include "game/workshops/mini_game_data.hpp"
 #include "tests/shared/shared_fixture.hpp"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace Quendle::testing {
 namespace {
@@ -54,17 +56,35 @@ TEST_F(Fading, CloseThenOpenWithOneCallbackEach) {
     EXPECT_FALSE(overlayOn()) << "an open ends with the overlay off";
 }
 
-TEST(TransitionColours, OnlyTheFiveOpaqueColoursAreDrawn) {
-    const auto& colours = Tobbinvale::MiniGameData::TransitionColors;
-    std::set<int> seen;
-    for (int i = 0; i < 500; ++i) {
-        const tobbin::Color c = Tobbinvale::MiniGameData::GetTransitionColor();
-        auto it = std::find(colours.begin(), colours.end(), c);
-        ASSERT_NE(it, colours.end());
-        EXPECT_EQ(c.a, 1);
-        seen.insert(static_cast<int>(it - colours.begin()));
+class TransitionColours : public SharedTest {
+public:
+    std::vector<int> draw(int n) {
+        const auto& colours = Tobbinvale::MiniGameData::TransitionColors;
+        std::vector<int> picked;
+        for (int i = 0; i < n; ++i) {
+            const tobbin::Color c = Tobbinvale::MiniGameData::GetTransitionColor();
+            auto it = std::find(colours.begin(), colours.end(), c);
+            EXPECT_NE(it, colours.end());
+            EXPECT_EQ(c.a, 1);
+            picked.push_back(static_cast<int>(it - colours.begin()));
+        }
+        return picked;
     }
-    EXPECT_EQ(seen.size(), 5u);
+};
+
+TEST_F(TransitionColours, TheFiveOpaqueColoursComeFromTheEnginesSeededSource) {
+    const std::vector<int> first = draw(500);
+    EXPECT_EQ(std::set<int>(first.begin(), first.end()).size(), 5u);
+    restart();
+    EXPECT_EQ(draw(500), first) << "the same seed draws the same colours";
+    std::set<int> firstColours;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        tobbin::EngineConfig cfg = defaultConfig();
+        cfg.seed = seed;
+        restart(cfg);
+        firstColours.insert(draw(1).front());
+    }
+    EXPECT_GT(firstColours.size(), 1u) << "other seeds, other colours";
 }
 
 } // namespace

@@ -29,7 +29,9 @@ public:
                         {"BlocOwner", "street"},
                         {"Blocs", blocs},
                         {"eventBlocs", events}}}}}}}});
-        frames(2);
+        // Start-up cloning is spread over frames by its budget: step until it is done, within reason.
+        for (int frame = 0; frame < 60 && !manager().ready(); ++frame)
+            frames(1);
         ASSERT_TRUE(manager().ready());
     }
     static nlohmann::json blocks(int n, const char* name = "blocks/Six") {
@@ -148,6 +150,31 @@ TEST_F(Street, EventBlocksOfTheDayAndUnusableTemplates) {
     // The 4-unit festive block sits between two 6-unit ones.
     EXPECT_FLOAT_EQ(centre(1), 5);
     EXPECT_FLOAT_EQ(centre(2), 10);
+}
+
+TEST_F(Street, TheClockDecidesWhetherTheFestiveBlockIsBuilt) {
+    struct Case {
+        tobbin::DateTime clock;
+        bool festive;
+    };
+    const Case cases[] = {{{2026, 12, 24, 18, 0, 0}, true},
+                          {{2026, 7, 14, 12, 0, 0}, false},
+                          {{2026, 11, 30, 23, 59, 59}, false},
+                          {{2027, 12, 1, 0, 0, 0}, true}};
+    for (const Case& c : cases) {
+        tobbin::EngineConfig cfg = defaultConfig();
+        cfg.dataDir = fixtures() / "town" / "data";
+        cfg.clockStart = c.clock;
+        restart(cfg);
+        build(blocks(6), {{{"prefab", {{"template", "blocks/Festive"}}},
+                           {"position", 2},
+                           {"dayBegin", 1},
+                           {"monthBegin", 12},
+                           {"dayEnd", 31},
+                           {"monthEnd", 12}}});
+        ASSERT_EQ(manager().Blocs.size(), c.festive ? 7u : 6u) << c.clock.toString();
+        EXPECT_EQ(clone(2).name(), c.festive ? "Festive(Clone)" : "Six(Clone)") << c.clock.toString();
+    }
 }
 
 TEST(EventBlockDates, PeriodsAreInclusiveAndNeverWrapTheNewYear) {
