@@ -1,10 +1,15 @@
 #include "shared/core/coroutine_holder.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+
+#include <algorithm>
 
 namespace Quendle::Tools {
 
-std::vector<CoroutineHolder::Poolable> CoroutineHolder::enumerators;
+std::deque<CoroutineHolder::Poolable> CoroutineHolder::enumerators;
+bool CoroutineHolder::walking = false;
+std::uint64_t CoroutineHolder::walkedFrame = 0;
 bool CoroutineHolder::abort = false;
 bool CoroutineHolder::running = false;
 tobbin::Ref<CoroutineHolder> CoroutineHolder::loopHost;
@@ -22,56 +27,81 @@ tobbin::RoutineHandle CoroutineHolder::HoldCoroutine(tobbin::Routine routine) {
     return holder ? holder->StartRoutine(std::move(routine)) : tobbin::RoutineHandle{};
 }
 
+namespace {
+std::uint64_t currentFrame() {
+    return tobbin::Engine::exists() ? tobbin::Engine::current().time().frameCount : 0;
+}
+} // namespace
+
+void CoroutineHolder::StartLoop(CoroutineHolder& host, bool resumed) {
+    loopHost = tobbin::Ref<CoroutineHolder>(&host);
+    loopHandle = host.StartRoutine(BaseCoroutine(resumed));
+}
+
 void CoroutineHolder::HoldPoolable(const Poolable& step) {
     if (!step)
         return;
-    if (!running) {
-        if (CoroutineHolder* holder = Instance()) {
-            loopHost = tobbin::Ref<CoroutineHolder>(holder);
-            loopHandle = holder->StartRoutine(BaseCoroutine());
-        }
-    }
+    if (!running)
+        if (CoroutineHolder* holder = Instance())
+            StartLoop(*holder, false);
     for (auto& e : enumerators)
-        if (e == step)
+        if (e == step && !e.dropped)
             return;
     enumerators.push_back(step);
 }
 
 bool CoroutineHolder::ReleasePoolable(const Poolable& step) {
-    for (std::size_t i = 0; i < enumerators.size(); ++i)
-        if (enumerators[i] == step) {
-            enumerators.erase(enumerators.begin() + static_cast<std::ptrdiff_t>(i));
+    for (auto it = enumerators.begin(); it != enumerators.end(); ++it)
+        if (*it == step && !it->dropped) {
+            if (walking)
+                it->dropped = true; // erased after the walk
+            else
+                enumerators.erase(it);
             return true;
         }
     return false;
 }
 
-tobbin::Routine CoroutineHolder::BaseCoroutine() {
+std::size_t CoroutineHolder::StepCount() {
+    return static_cast<std::size_t>(
+        std::count_if(enumerators.begin(), enumerators.end(), [](const Poolable& p) { return !p.dropped; }));
+}
+
+tobbin::Routine CoroutineHolder::BaseCoroutine(bool resumed) {
     if (running)
         co_return;
     running = true;
+    if (!resumed)
+        walkedFrame = currentFrame();
     for (;;) {
         if (abort) {
             abort = false;
             running = false;
             co_return;
         }
-        co_await tobbin::NextFrame();
-        for (std::size_t i = 0; i < enumerators.size();) {
+        // Resumes after the Update calls of the first frame not walked yet: the next one, or the current
+        // one for a loop that moved from a closed holder before this frame's walk.
+        co_await tobbin::WaitUntil([] { return walkedFrame < currentFrame(); });
+        walkedFrame = currentFrame();
+        walking = true;
+        // Steps appended during the walk are called in the same frame.
+        for (std::size_t i = 0; i < enumerators.size(); ++i) {
+            Poolable& step = enumerators[i];
+            if (step.dropped)
+                continue;
             bool again = false;
             try {
-                auto call = enumerators[i].call; // the step may release itself while it runs
-                again = call();
+                again = step.call();
             } catch (const std::exception& e) {
                 tobbin::log::info(std::string("Coroutine Catcher :\n") + e.what());
             } catch (...) {
                 tobbin::log::info("Coroutine Catcher :\nunknown exception");
             }
-            if (again)
-                ++i;
-            else if (i < enumerators.size())
-                enumerators.erase(enumerators.begin() + static_cast<std::ptrdiff_t>(i));
+            if (!again)
+                enumerators[i].dropped = true;
         }
+        walking = false;
+        std::erase_if(enumerators, [](const Poolable& p) { return p.dropped; });
     }
 }
 
@@ -94,10 +124,8 @@ void CoroutineHolder::Update() {
         return;
     if (restartLoop_ && !running && !enumerators.empty() && !quit) {
         restartLoop_ = false;
-        if (CoroutineHolder* next = Instance(); next && next != this) {
-            loopHost = tobbin::Ref<CoroutineHolder>(next);
-            loopHandle = next->StartRoutine(BaseCoroutine());
-        }
+        if (CoroutineHolder* next = Instance(); next && next != this)
+            StartLoop(*next, true);
     }
     if (routineCount() == 0)
         tobbin::Destroy(this);
@@ -112,6 +140,8 @@ void CoroutineHolder::Deinit() {
 
 void CoroutineHolder::ResetForTests() {
     enumerators.clear();
+    walking = false;
+    walkedFrame = 0;
     abort = false;
     running = false;
     loopHost.reset();

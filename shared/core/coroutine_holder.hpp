@@ -5,9 +5,10 @@
 #include "shared/core/mono_singleton.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
-#include <vector>
 
 namespace Quendle::Tools {
 
@@ -20,6 +21,7 @@ class CoroutineHolder : public MonoSingleton<CoroutineHolder> {
         const void* target = nullptr;
         std::array<unsigned char, 16> function{};
         std::function<bool()> call;
+        bool dropped = false; // released during the holder's walk, erased after it
 
         template <class C> static Poolable of(C* object, bool (C::*method)()) {
             Poolable p;
@@ -54,12 +56,19 @@ class CoroutineHolder : public MonoSingleton<CoroutineHolder> {
     void Deinit() override;
 
     static bool IsRunning() { return running; }
-    static std::size_t StepCount() { return enumerators.size(); }
+    static std::size_t StepCount();
     static void ResetForTests();
 
 private:
-    static tobbin::Routine BaseCoroutine();
-    static std::vector<Poolable> enumerators;
+    // resumed: the loop moves from a closed holder and walks in the first frame it has not walked yet.
+    static tobbin::Routine BaseCoroutine(bool resumed);
+    static void StartLoop(CoroutineHolder& host, bool resumed);
+    // Steps released during the walk are marked and erased after it, so the walk's index stays valid and a
+    // step's function object never moves while it runs (a deque keeps its elements in place when steps are
+    // appended).
+    static std::deque<Poolable> enumerators;
+    static bool walking;
+    static std::uint64_t walkedFrame;
     static bool abort;
     static bool running;
     static tobbin::Ref<CoroutineHolder> loopHost;

@@ -89,8 +89,66 @@ TEST_F(RoutineHolder, ClosingTheHoldersEnvironmentLetsRunningRoutinesFinishAndMo
     frames(40);
     EXPECT_TRUE(finished);
     EXPECT_TRUE(CoroutineHolder::IsRunning());
-    EXPECT_GE(s.calls, 40);
+    EXPECT_EQ(s.calls, 42); // no frame is skipped while the loop moves to the new holder
     EXPECT_EQ(tobbin::FindObjectsOfType<CoroutineHolder>().size(), 1u);
+}
+
+// Counts the copies made of it, so a test can tell whether the holder copies a step to call it.
+struct CopyCounter {
+    int* copies;
+    explicit CopyCounter(int* c) : copies(c) {}
+    CopyCounter(const CopyCounter& o) : copies(o.copies) { ++*copies; }
+    CopyCounter& operator=(const CopyCounter&) = delete;
+};
+
+TEST_F(RoutineHolder, StepsAreCalledInPlace) {
+    int copies = 0, calls = 0;
+    CoroutineHolder::HoldPoolable(Poolable::keyed(this, 0, [counter = CopyCounter(&copies), &calls] {
+        ++calls;
+        return true;
+    }));
+    const int afterRegistering = copies;
+    frames(5);
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(copies, afterRegistering);
+}
+
+// Steps that release themselves or others while the holder walks its list: every other step is still
+// called exactly once per frame.
+TEST_F(RoutineHolder, ReleasingDuringTheWalkNeitherSkipsNorRepeatsAStep) {
+    struct Case {
+        const char* what;
+        int releaser; // the step (0..2) that releases on its first call
+        int released; // the step it releases
+        bool returns; // what the releasing step returns then
+        int calls[3]; // calls of each step after three frames
+    };
+    const Case cases[] = {
+        {"first releases itself and carries on", 0, 0, true, {1, 3, 3}},
+        {"first releases itself and is done", 0, 0, false, {1, 3, 3}},
+        {"middle releases itself and is done", 1, 1, false, {3, 1, 3}},
+        {"middle releases the first", 1, 0, true, {1, 3, 3}},
+        {"middle releases the last", 1, 2, true, {3, 3, 0}},
+        {"last releases the first", 2, 0, true, {1, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        int calls[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            CoroutineHolder::HoldPoolable(Poolable::keyed(&c, k, [&c, &calls, k] {
+                ++calls[k];
+                if (k == c.releaser && calls[k] == 1) {
+                    CoroutineHolder::ReleasePoolable(Poolable::keyed(&c, c.released, {}));
+                    return c.returns;
+                }
+                return true;
+            }));
+        frames(3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(calls[k], c.calls[k]) << c.what << ", step " << k;
+        EXPECT_EQ(CoroutineHolder::StepCount(), 2u) << c.what;
+        for (int k = 0; k < 3; ++k)
+            CoroutineHolder::ReleasePoolable(Poolable::keyed(&c, k, {}));
+    }
 }
 
 } // namespace
