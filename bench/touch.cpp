@@ -4,6 +4,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input_system.hpp"
+#include "shared/core/coroutine_holder.hpp"
 #include "shared/core/mono_singleton.hpp"
 #include "shared/input/touch_event_manager.hpp"
 
@@ -20,8 +21,9 @@ void run(benchmark::State& state, int subscribers) {
     auto* manager = Quendle::Tools::TouchEventManager::Instance();
     long calls = 0;
     for (int i = 0; i < subscribers; ++i)
-        manager->OnDrag.add(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i + 1)), 1,
-                            [&calls](Quendle::Tools::PointerData&) { ++calls; });
+        manager->OnDrag.add(
+            *tobbin::GameObject::create("Held")->addComponent<Quendle::Tools::ActionAfterDelay>(), 1,
+            [&calls](Quendle::Tools::PointerData&) { ++calls; });
     engine.step(1.0 / 60.0);
     for (int f = 0; f < 10; ++f)
         tobbin::InputSystem::instance()->state().fingerDown(f, {100.0f + 50 * f, 300});

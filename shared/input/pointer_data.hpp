@@ -1,6 +1,7 @@
 #pragma once
 // One pointer's record for one frame, and the interfaces of touchable components.
 
+#include "engine/core/component.hpp"
 #include "engine/physics/ray.hpp"
 
 #include <cstdint>
@@ -60,19 +61,31 @@ public:
 };
 
 // A subscription list of pointer handlers: ordered, duplicates allowed, removal by identity (the target
-// object and a slot number). The list is an immutable value replaced on every change, so handlers may
-// subscribe and unsubscribe while it is being delivered.
+// component and a slot number). The target is a checked reference: a destroyed target is never called. The
+// list is an immutable value replaced on every change, so handlers may subscribe and unsubscribe while it is
+// being delivered.
 class PointerEvent {
 public:
     using Fn = std::function<void(PointerData&)>;
     struct Handler {
-        const void* target = nullptr;
+        tobbin::Ref<tobbin::Component> target;
         int slot = 0;
         Fn fn;
+        // Identity, also once the target is gone.
+        bool is(const tobbin::Ref<tobbin::Component>& t, int s) const {
+            return slot == s && target.rawSlot() == t.rawSlot() &&
+                   target.rawGeneration() == t.rawGeneration();
+        }
     };
-    void add(const void* target, int slot, Fn fn);
+    void add(tobbin::Component& target, int slot, Fn fn);
     // Removes the last subscription of (target, slot); false when there is none.
-    bool remove(const void* target, int slot);
+    bool remove(const tobbin::Ref<tobbin::Component>& target, int slot);
+    bool remove(tobbin::Component& target, int slot) {
+        return remove(tobbin::Ref<tobbin::Component>(&target), slot);
+    }
+    // Removes every subscription whose target has been destroyed; false when there was none.
+    bool dropDead();
+    std::size_t count(const tobbin::Ref<tobbin::Component>& target, int slot) const;
     std::size_t size() const { return handlers_->size(); }
     bool empty() const { return handlers_->empty(); }
     std::shared_ptr<const std::vector<Handler>> snapshot() const { return handlers_; }

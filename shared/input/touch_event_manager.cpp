@@ -30,21 +30,36 @@ TOBBIN_REGISTER(TouchEventManager) {
 
 // ---- Subscription lists -------------------------------------------------------------------------------
 
-void PointerEvent::add(const void* target, int slot, Fn fn) {
+void PointerEvent::add(tobbin::Component& target, int slot, Fn fn) {
     auto list = std::make_shared<std::vector<Handler>>(*handlers_);
-    list->push_back({target, slot, std::move(fn)});
+    list->push_back({tobbin::Ref<tobbin::Component>(&target), slot, std::move(fn)});
     handlers_ = std::move(list);
 }
 
-bool PointerEvent::remove(const void* target, int slot) {
+bool PointerEvent::remove(const tobbin::Ref<tobbin::Component>& target, int slot) {
     for (std::size_t i = handlers_->size(); i-- > 0;)
-        if ((*handlers_)[i].target == target && (*handlers_)[i].slot == slot) {
+        if ((*handlers_)[i].is(target, slot)) {
             auto list = std::make_shared<std::vector<Handler>>(*handlers_);
             list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
             handlers_ = std::move(list);
             return true;
         }
     return false;
+}
+
+bool PointerEvent::dropDead() {
+    auto dead = [](const Handler& h) { return !h.target; };
+    if (std::none_of(handlers_->begin(), handlers_->end(), dead))
+        return false;
+    auto list = std::make_shared<std::vector<Handler>>(*handlers_);
+    std::erase_if(*list, dead);
+    handlers_ = std::move(list);
+    return true;
+}
+
+std::size_t PointerEvent::count(const tobbin::Ref<tobbin::Component>& target, int slot) const {
+    return static_cast<std::size_t>(std::count_if(handlers_->begin(), handlers_->end(),
+                                                  [&](const Handler& h) { return h.is(target, slot); }));
 }
 
 // ---- Control ------------------------------------------------------------------------------------------
@@ -78,10 +93,17 @@ void TouchEventManager::ReleaseAll() {
     try {
         auto snapshot = OnRelease.snapshot();
         for (auto& h : *snapshot)
-            h.fn(cancel);
+            if (h.target)
+                h.fn(cancel);
     } catch (const std::exception& e) {
         tobbin::log::error(e.what());
     }
+    DropDeadTargets();
+}
+
+void TouchEventManager::DropDeadTargets() {
+    OnRelease.dropDead();
+    OnDrag.dropDead();
 }
 
 void TouchEventManager::Deinit() {
@@ -92,17 +114,25 @@ void TouchEventManager::Deinit() {
 
 void TouchEventManager::Subscribe(ITouchable& touchable) {
     auto* owner = dynamic_cast<tobbin::Component*>(&touchable);
-    tobbin::Ref<tobbin::Component> alive(owner);
+    if (!owner) {
+        tobbin::log::error("A touchable that is not a component cannot be subscribed");
+        return;
+    }
+    // Delivery calls a handler only while its target lives, so the handlers may keep plain pointers.
     if (auto* r = dynamic_cast<ITouchableAndRelease*>(&touchable))
-        OnRelease.add(r, 0, [r, alive](PointerData& d) {
-            if (alive)
-                r->OnRelease(d);
-        });
+        OnRelease.add(*owner, kReleaseSlot, [r](PointerData& d) { r->OnRelease(d); });
     if (auto* d = dynamic_cast<IDragable*>(&touchable))
-        OnDrag.add(d, 1, [d, alive](PointerData& data) {
-            if (alive)
-                d->OnDrag(data);
-        });
+        OnDrag.add(*owner, kDragSlot, [d](PointerData& data) { d->OnDrag(data); });
+}
+
+bool TouchEventManager::UnsubscribeRelease(ITouchableAndRelease& touchable) {
+    auto* owner = dynamic_cast<tobbin::Component*>(&touchable);
+    return owner && OnRelease.remove(*owner, kReleaseSlot);
+}
+
+bool TouchEventManager::UnsubscribeDrag(IDragable& touchable) {
+    auto* owner = dynamic_cast<tobbin::Component*>(&touchable);
+    return owner && OnDrag.remove(*owner, kDragSlot);
 }
 
 void TouchEventManager::RegisterTouch(ITouchable* touchable, PointerData& data) {
@@ -219,12 +249,11 @@ void TouchEventManager::UpdateInputsData() {
     for (int b = 0; b < 3; ++b) {
         const int id = -1 - b;
         std::optional<TypeEvent> type;
+        // The input layer reports a release that follows a press within one frame in the next frame, so
+        // down and up together mean up, then down again: the button is held.
         if (tobbin::Input::getMouseButtonDown(b)) {
             type = TypeEvent::Press;
-            // Down and up within one frame: the release follows next frame, so nothing stays held.
-            _mouseUpPending[b] = tobbin::Input::getMouseButtonUp(b);
-        } else if (_mouseUpPending[b] || tobbin::Input::getMouseButtonUp(b)) {
-            _mouseUpPending[b] = false;
+        } else if (tobbin::Input::getMouseButtonUp(b)) {
             type = TypeEvent::Release;
         } else if (tobbin::Input::getMouseButton(b)) {
             auto it = backupInput.find(id);
@@ -271,18 +300,40 @@ void TouchEventManager::Dispatch() {
 }
 
 void TouchEventManager::Deliver(PointerEvent& event, PointerData& data) {
+    const bool release = &event == &OnRelease;
+    bool dead = false;
     auto snapshot = event.snapshot();
     for (const auto& h : *snapshot) {
+        tobbin::Component* target = h.target.get();
+        if (!target) {
+            dead = true; // destroyed while held: its entries go from both lists
+            continue;
+        }
+        const std::size_t before = release ? OnRelease.count(h.target, kReleaseSlot) : 0;
         try {
             h.fn(data);
         } catch (const std::exception& e) {
             tobbin::log::error(e.what());
             event.remove(h.target, h.slot);
+            continue;
         } catch (...) {
             tobbin::log::error("unknown exception in a pointer handler");
             event.remove(h.target, h.slot);
+            continue;
         }
+        if (release && h.target && OnRelease.count(h.target, kReleaseSlot) >= before)
+            WarnStillSubscribed(*target);
     }
+    if (dead)
+        DropDeadTargets();
+}
+
+void TouchEventManager::WarnStillSubscribed(const tobbin::Component& target) {
+    const std::string type = target.type().name;
+    if (!_warnedTypes.insert(type).second)
+        return;
+    tobbin::log::warn(type + " is still subscribed after a release: its OnRelease must end with the base "
+                             "OnRelease");
 }
 
 // ---- Press --------------------------------------------------------------------------------------------

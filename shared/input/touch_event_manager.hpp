@@ -10,7 +10,9 @@
 #include "shared/input/pointer_data.hpp"
 
 #include <map>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tobbin {
@@ -40,8 +42,11 @@ class TouchEventManager : public MonoSingleton<TouchEventManager> {
     // Subscribes a touchable the way an accepted press does (release first, then drag).
     void Subscribe(ITouchable& touchable);
     // Removes one subscription of the touchable's OnRelease / OnDrag.
-    bool UnsubscribeRelease(ITouchableAndRelease& touchable) { return OnRelease.remove(&touchable, 0); }
-    bool UnsubscribeDrag(IDragable& touchable) { return OnDrag.remove(&touchable, 1); }
+    bool UnsubscribeRelease(ITouchableAndRelease& touchable);
+    bool UnsubscribeDrag(IDragable& touchable);
+    // The slots of the subscriptions in OnRelease and OnDrag.
+    static constexpr int kReleaseSlot = 0;
+    static constexpr int kDragSlot = 1;
 
     // Hands an existing pointer to a touchable as if a press had reached it.
     void RegisterTouch(ITouchable* touchable, PointerData& data);
@@ -88,7 +93,11 @@ private:
     void Enqueue(PointerData data);
     void PointerStay(PointerData& data) { Deliver(OnDrag, data); }
     void PointerUp(PointerData& data) { Deliver(OnRelease, data); }
+    // Calls every live subscriber; the entries of destroyed targets are dropped from both lists.
     void Deliver(PointerEvent& event, PointerData& data);
+    void DropDeadTargets();
+    // One warning per type for a target that a release record left subscribed.
+    void WarnStillSubscribed(const tobbin::Component& target);
     void PointerDown(PointerData& data);
     // Offers the press to candidates; nullptr counts as accepted, an empty list as refused.
     bool ProcessTouches(const std::vector<ITouchable*>* candidates, PointerData& data);
@@ -100,7 +109,7 @@ private:
     bool _started = false;
     bool _paused = false;
     bool _abort = false;
-    bool _mouseUpPending[3] = {false, false, false};
+    std::unordered_set<std::string> _warnedTypes;
     std::map<TypeEvent, int> numInput;
     // Queues by type, in the order the types were first produced.
     std::vector<std::pair<TypeEvent, std::vector<PointerData>>> cachedDatas;

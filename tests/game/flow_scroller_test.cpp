@@ -93,7 +93,7 @@ TEST_F(Scrolling, DragsPanOnlyBeyondTheDeadZoneAndWithNothingHeld) {
         build();
         auto* touch = Tools::TouchEventManager::Instance();
         if (c.holding)
-            touch->OnDrag.add(this, 1, [](Tools::PointerData&) {});
+            touch->OnDrag.add(scroller(), 1, [](Tools::PointerData&) {});
         play(horizontalDrag(900, 300, c.dx, 30));
         frames(90);
         const float moved = cameraX();

@@ -38,6 +38,17 @@ class TapProbe : public tobbin::Component, public ITouchable, public ITouchableA
 };
 TOBBIN_REGISTER(TapProbe) {}
 
+// A touchable whose release forgets to leave the lists.
+class StickyProbe : public tobbin::Component, public ITouchable, public ITouchableAndRelease {
+    TOBBIN_TYPE(StickyProbe, tobbin::Component)
+    std::int32_t IdInterraction() const override { return 0; }
+    bool Enabled() const override { return enabled(); }
+    void SetEnabled(bool) override {}
+    void OnPress(PointerData&) override {}
+    void OnRelease(PointerData&) override {}
+};
+TOBBIN_REGISTER(StickyProbe) {}
+
 namespace {
 
 nlohmann::json boxAt(const char* name, float x, float z, bool touchable, nlohmann::json children = nullptr) {
@@ -190,6 +201,62 @@ TEST_F(TouchDispatch, InputUpHoldsForExactlyOneFrameAndAQuickClickReleases) {
     EXPECT_EQ(seen("Box"),
               (std::vector<std::string>{"press@1#0", "release@2#0", "press@5#-1", "release@6#-1"}));
     EXPECT_TRUE(manager()->OnRelease.empty());
+}
+
+TEST_F(TouchDispatch, AMouseButtonLetGoAndPressedAgainInOneFrameStaysHeld) {
+    scene({boxAt("Box", 0, 0, true)});
+    auto mouse = [](const char* phase) {
+        return nlohmann::json{{"mouse", 0}, {"phase", phase}, {"x", 640}, {"y", 360}};
+    };
+    play({{1, mouse("began")}, {3, mouse("ended")}, {3, mouse("began")}, {6, mouse("ended")}});
+    frames(5);
+    EXPECT_EQ(seen("Box"), (std::vector<std::string>{"press@1#-1", "stay@2#-1", "press@3#-1", "stay@4#-1",
+                                                     "stay@4#-1", "stay@5#-1", "stay@5#-1"}));
+    frames(2);
+    EXPECT_TRUE(manager()->OnRelease.empty());
+    EXPECT_TRUE(manager()->OnDrag.empty());
+}
+
+// Whatever happens to a held touchable, lifting the finger leaves both lists empty (the town scrolls only
+// while OnDrag is empty).
+TEST_F(TouchDispatch, ATouchableGoneWhileHeldLeavesNoSubscription) {
+    struct Case {
+        const char* what;
+        void (*act)(GameObject&);
+    };
+    const Case cases[] = {
+        {"destroyed", [](GameObject& g) { tobbin::Destroy(&g); }},
+        {"component destroyed", [](GameObject& g) { tobbin::Destroy(g.getComponent<TapProbe>()); }},
+        {"deactivated", [](GameObject& g) { g.setActive(false); }},
+        {"component disabled", [](GameObject& g) { g.getComponent<TapProbe>()->setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        restart();
+        scene({boxAt("Box", 0, 0, true)});
+        play(
+            {{1, finger("began", 640, 360)}, {4, finger("moved", 700, 360)}, {6, finger("ended", 700, 360)}});
+        frames(2);
+        ASSERT_EQ(manager()->OnDrag.size(), 1u) << c.what;
+        c.act(*GameObject::find("Box"));
+        frames(5);
+        EXPECT_TRUE(manager()->OnRelease.empty()) << c.what;
+        EXPECT_TRUE(manager()->OnDrag.empty()) << c.what;
+    }
+}
+
+TEST_F(TouchDispatch, AReleaseThatLeavesItsTargetSubscribedIsWarnedOncePerType) {
+    scene({{{"name", "Sticky"},
+            {"components", {{{"type", "BoxCollider2D"}, {"size", {1, 1}}}, {{"type", "StickyProbe"}}}}},
+           boxAt("Box", 3, 0, true)});
+    play({{1, finger("began", 640, 360)},
+          {1, finger("began", 940, 360, 1)},
+          {2, finger("ended", 640, 360)},
+          {2, finger("ended", 940, 360, 1)},
+          {4, finger("began", 640, 360)},
+          {5, finger("ended", 640, 360)}});
+    frames(6);
+    EXPECT_EQ(logs.count("StickyProbe is still subscribed after a release"), 1);
+    EXPECT_EQ(logs.count("TapProbe is still subscribed"), 0);
 }
 
 TEST_F(TouchDispatch, APressOverTheInterfaceReachesNoWorldObjectButAHeldDragCrossesIt) {
