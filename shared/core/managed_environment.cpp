@@ -18,20 +18,41 @@ std::recursive_mutex& registryLock() {
 }
 } // namespace
 
-std::string simpleClassName(const std::type_info& t) {
-    return simpleClassName(t.name());
-}
-
-std::string simpleClassName(const char* mangled) {
+namespace {
+// The demangled name without template arguments.
+std::string plainClassName(const char* mangled) {
     int status = 0;
     char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && d ? d : mangled;
     std::free(d);
     if (auto lt = name.find('<'); lt != std::string::npos)
         name = name.substr(0, lt);
+    return name;
+}
+} // namespace
+
+std::string simpleClassName(const std::type_info& t) {
+    return simpleClassName(t.name());
+}
+
+std::string simpleClassName(const char* mangled) {
+    std::string name = plainClassName(mangled);
     if (auto colon = name.rfind("::"); colon != std::string::npos)
         name = name.substr(colon + 2);
     return name;
+}
+
+std::string fullClassName(const std::type_info& t) {
+    std::string name = plainClassName(t.name());
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 2, "::") == 0) {
+            out += '.';
+            ++i;
+        } else
+            out += name[i];
+    }
+    return out;
 }
 
 bool ManagedEnvironment::Entry::live() const {

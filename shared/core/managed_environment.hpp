@@ -56,6 +56,8 @@ template <class T> std::recursive_mutex& classLock() {
 // Simple class name of T for dumps and "[SINGLETON]" names (namespaces stripped).
 std::string simpleClassName(const std::type_info& t);
 std::string simpleClassName(const char* mangledName);
+// Full class name with its namespaces joined by dots ("Quendle.Tools.OnTouch").
+std::string fullClassName(const std::type_info& t);
 
 class ManagedEnvironment {
 public:
