@@ -4,7 +4,20 @@
 #include "engine/core/reflection.hpp"
 #include "engine/core/scene.hpp"
 
+#include <map>
+
 namespace tobbin {
+namespace {
+std::map<std::string, std::function<nlohmann::json()>>& dumpRecords() {
+    static std::map<std::string, std::function<nlohmann::json()>> records;
+    return records;
+}
+} // namespace
+
+bool registerDumpRecord(std::string name, std::function<nlohmann::json()> write) {
+    dumpRecords()[std::move(name)] = std::move(write);
+    return true;
+}
 
 nlohmann::json dumpObject(const GameObject& g) {
     const Transform& t = g.transform();
@@ -36,6 +49,9 @@ nlohmann::json dumpEngine(Engine& e) {
     const Time& time = e.time();
     out["frame"] = time.frameCount;
     out["time"] = time.time;
+    out["seed"] = e.random().seed();
+    if (e.clock().isSet())
+        out["clock"] = e.clock().now().toString();
     auto scenes = nlohmann::json::array();
     auto dumpScene = [&](Scene& s) {
         nlohmann::json sj = {{"name", s.name()}, {"path", s.path()}, {"buildIndex", s.buildIndex()}};
@@ -58,6 +74,11 @@ nlohmann::json dumpEngine(Engine& e) {
         s->dump(systems);
     if (!systems.empty())
         out["systems"] = std::move(systems);
+    nlohmann::json records = nlohmann::json::object();
+    for (auto& [name, write] : dumpRecords())
+        records[name] = write();
+    if (!records.empty())
+        out["records"] = std::move(records);
     return out;
 }
 

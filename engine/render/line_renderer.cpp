@@ -77,7 +77,7 @@ void LineRenderer::draw(const RenderContext& ctx) {
         float miter = std::min(2.0f, 1.0f / std::max(0.5f, glm::dot(n, n0)));
         float t = along[i] / total;
         float half = (startWidth + (endWidth - startWidth) * t) * 0.5f * ctx.pixelsPerUnit * miter;
-        Color c = Color::lerp(startColor, endColor, t) * materialTint();
+        Color c = Color::lerp(startColor, endColor, t) * tint();
         SDL_Color col{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
         glm::vec2 a = px[i] + n * half, b = px[i] - n * half;
         verts.push_back({{a.x, a.y}, col, {0, 0}});

@@ -32,6 +32,11 @@ Material* Renderer::material() {
     return materialAsset.get();
 }
 
+void Renderer::dumpState(nlohmann::json& out) const {
+    const Color c = tint();
+    out["tint"] = {c.r, c.g, c.b, c.a};
+}
+
 Color Renderer::materialTint() const {
     Material* m = materialAsset.get();
     return m ? m->getColor("_Color") : Color{};

@@ -59,6 +59,12 @@ class Renderer : public Component {
     virtual void draw(const RenderContext& ctx) = 0;
     // Breaks ties between equal layer and order: larger values are drawn first.
     virtual float sortingDepth() const { return transform().position().z; }
+    // The colour that multiplies what is drawn: the material's "_Color" (white without one), times the
+    // renderer's own colour where it has one.
+    virtual Color tint() const { return materialTint(); }
+
+    // The effective tint; renderers with state of their own add it after calling this.
+    void dumpState(nlohmann::json& out) const override;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -72,7 +72,7 @@ void SpriteRenderer::draw(const RenderContext& ctx) {
     Sprite* s = sprite.get();
     if (!s || !s->texture)
         return;
-    drawTexture(ctx, *s->texture, transform(), s->size(), s->pivot, color * materialTint(), flipX, flipY);
+    drawTexture(ctx, *s->texture, transform(), s->size(), s->pivot, tint(), flipX, flipY);
 }
 
 } // namespace tobbin

@@ -17,6 +17,7 @@ class SpriteRenderer : public Renderer {
     void setSprite(std::shared_ptr<Sprite> s) { sprite = AssetRef<Sprite>(std::move(s)); }
     Bounds bounds() const override;
     void draw(const RenderContext& ctx) override;
+    Color tint() const override { return color * materialTint(); }
 };
 
 // Draws a texture into the given world-space rectangle: the shared path of sprites and text.

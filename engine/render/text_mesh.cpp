@@ -44,7 +44,7 @@ void TextMesh::draw(const RenderContext& ctx) {
     if (!p)
         return;
     glm::vec2 sz = glm::vec2(p->width(), p->height()) / Sprite::kPixelsPerUnit * characterSize;
-    drawTexture(ctx, *p, transform(), sz, pivot(), color * materialTint(), false, false);
+    drawTexture(ctx, *p, transform(), sz, pivot(), tint(), false, false);
 }
 
 } // namespace tobbin

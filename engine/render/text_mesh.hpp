@@ -33,6 +33,7 @@ class TextMesh : public Renderer {
     glm::vec2 size() const;
     Bounds bounds() const override;
     void draw(const RenderContext& ctx) override;
+    Color tint() const override { return color * materialTint(); }
 
 private:
     std::shared_ptr<Texture> picture() const;

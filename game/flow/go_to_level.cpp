@@ -1,5 +1,6 @@
 #include "game/flow/go_to_level.hpp"
 
+#include "engine/core/dump.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
@@ -13,6 +14,13 @@
 namespace Quendle::Tobbinvale {
 
 tobbin::Color GoToLevel::transitionColor{0, 0, 0, 0};
+
+namespace {
+[[maybe_unused]] const bool dumped = tobbin::registerDumpRecord("GoToLevel", [] {
+    const tobbin::Color c = GoToLevel::transitionColor;
+    return nlohmann::json{{"transitionColor", {c.r, c.g, c.b, c.a}}};
+});
+} // namespace
 
 TOBBIN_REGISTER(GoToLevel) {
     t.field("boutons", &GoToLevel::boutons);

@@ -1,6 +1,8 @@
 #include "game/workshops/mini_game_data.hpp"
 
+#include "engine/core/dump.hpp"
 #include "engine/core/random.hpp"
+#include "game/flow/scroller2.hpp"
 
 namespace Quendle::Tobbinvale {
 
@@ -8,6 +10,26 @@ namespace {
 constexpr tobbin::Color rgb255(float r, float g, float b) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
 }
+
+nlohmann::json pathOf(const tobbin::Ref<tobbin::GameObject>& g) {
+    return g ? nlohmann::json(g->path()) : nlohmann::json(nullptr);
+}
+
+[[maybe_unused]] const bool dumped = tobbin::registerDumpRecord("MiniGameData", [] {
+    const MiniGameData& d = MiniGameData::Instance();
+    const tobbin::Color c = d.transitionColor;
+    return nlohmann::json{{"mainCamera", pathOf(d.pMainCam)},
+                          {"challengeCamera", pathOf(d.pChallengeCam)},
+                          {"challengeRoot", pathOf(d.pChallengeRoot)},
+                          {"returnNotice", pathOf(d.pReturnNotif)},
+                          {"ui", pathOf(d.myUI)},
+                          {"transitionColor", {c.r, c.g, c.b, c.a}},
+                          {"alreadyLoad", d.alreadyLoad},
+                          {"transitioning", d.transitioning},
+                          {"values", d.pDatas.size()},
+                          {"startTransitionTimer", d.StartTrasitionTimer},
+                          {"scroller", static_cast<bool>(d.pScroller)}};
+});
 } // namespace
 
 const std::array<tobbin::Color, 5> MiniGameData::TransitionColors = {

@@ -1,3 +1,4 @@
+#include "engine/core/dump.hpp"
 #include "engine/render/effects.hpp"
 #include "engine/render/quad_renderer.hpp"
 #include "tests/engine/render_test_support.hpp"
@@ -114,6 +115,33 @@ TEST_F(RenderEffectsTest, MaterialsAreSharedUntilARendererTakesItsOwnCopy) {
     EXPECT_EQ(img.at(640 - 144, 360), kGreen) << "a renderer's own copy leaves the others alone";
     EXPECT_EQ(img.at(640 + 144, 360), kRed);
     EXPECT_NE(left->sharedMaterial(), right->sharedMaterial());
+}
+
+// The dump reports the colour each renderer multiplies its picture by, as drawn.
+TEST_F(RenderEffectsTest, TheDumpShowsEachRenderersEffectiveTint) {
+    camera();
+    auto tintOf = [](const Component& c) {
+        const nlohmann::json dumped = dumpObject(c.gameObject());
+        for (auto& comp : dumped["components"])
+            if (comp["type"] == c.type().name)
+                return comp["state"]["tint"].get<std::vector<float>>();
+        return std::vector<float>{};
+    };
+    auto* plain = square("plain", {-3, 0, 0}, {255, 255, 255, 255});
+    plain->color = {1, 0.5f, 0.25f, 1};
+    auto* tinted = square("tinted", {0, 0, 0}, {255, 255, 255, 255});
+    tinted->color = {1, 0.5f, 1, 1};
+    tinted->material()->setColor("_Color", {0, 1, 0.5f, 0.5f});
+    QuadRenderer* quad = effectQuad("Effects/Overlay");
+    Material* overlay = quad->material();
+    overlay->setColor("_Color", {0.25f, 0.5f, 0.75f, 1});
+    overlay->setFloat("_Ttime", 16); // open: draws nothing over the squares
+    FrameImage img = draw();
+    EXPECT_EQ(tintOf(*plain), (std::vector<float>{1, 0.5f, 0.25f, 1})) << "no material: its own colour";
+    EXPECT_EQ(tintOf(*tinted), (std::vector<float>{0, 0.5f, 0.5f, 0.5f}))
+        << "its colour times the material's";
+    EXPECT_EQ(tintOf(*quad), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+    EXPECT_EQ(img.at(640 - 216, 360), (Rgba{255, 128, 64, 255})) << "the plain square is drawn in that tint";
 }
 
 } // namespace
