@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cxxabi.h>
 #include <spdlog/fmt/fmt.h>
@@ -126,16 +127,35 @@ void ManagedEnvironment::set(const std::type_index& cls, IEnvironmentObject* val
     if (value)
         if (tobbin::Object* o = value->engineObject())
             entry.engineRef = tobbin::Ref<tobbin::Object>(o);
-    auto it = _current->index.find(cls);
-    if (it == _current->index.end()) {
-        _current->index.emplace(cls, _current->entries.size());
-        _current->entries.push_back(std::move(entry));
+    Table* t = _current;
+    auto it = t->index.find(cls);
+    if (it == t->index.end()) {
+        t->index.emplace(cls, t->entries.size());
+        t->entries.push_back(std::move(entry));
         return;
     }
-    Entry old = std::move(_current->entries[it->second]);
-    _current->entries[it->second] = std::move(entry);
-    if (old.live() && old.object != value)
-        old.object->OnClose();
+    // The old object leaves first: its OnClose still finds it registered.
+    if (const Entry& old = t->entries[it->second]; old.live() && old.object != value) {
+        Entry leaving = old; // keeps a plain object alive through its OnClose
+        leaving.object->OnClose();
+        if (!hasTable(t))
+            return; // its OnClose closed the environment
+        it = t->index.find(cls);
+    }
+    t->entries[it->second] = std::move(entry);
+}
+
+bool ManagedEnvironment::hasTable(const Table* t) const {
+    return std::any_of(_environments.begin(), _environments.end(),
+                       [t](auto& e) { return e.second.get() == t; });
+}
+
+int ManagedEnvironment::holders(const IEnvironmentObject* object) const {
+    int n = 0;
+    for (auto& [name, t] : _environments)
+        n += static_cast<int>(std::count_if(t->entries.begin(), t->entries.end(),
+                                            [&](const Entry& e) { return e.object == object; }));
+    return n;
 }
 
 std::string ManagedEnvironment::CreateNewEnvironment(const std::string& name) {

@@ -82,6 +82,8 @@ public:
     // runs loadFunction (which starts that transition).
     void EnvironmentTransition(const std::string& envDestination, const std::function<void()>& loadFunction);
     std::string ToString() const;
+    // How many entries, over all environments, hold the object.
+    int holders(const IEnvironmentObject* object) const;
 
     // Drops the whole registry (tests start from a fresh process state).
     static void ResetForTests();
@@ -101,6 +103,7 @@ private:
     ManagedEnvironment();
     Table* table(const std::string& name);
     const Table* table(const std::string& name) const;
+    bool hasTable(const Table* t) const;
     void EventOnTransition(TransitionState state);
     ITransitionAnnouncer* transitionOf(const std::string& envName);
 

@@ -26,8 +26,10 @@ void MonoSingletonBase::adopt(const std::type_index& cls) {
     IEnvironmentObject* current = registry.get(cls);
     if (!current) {
         registry.set(cls, this);
-        env = ManagedEnvironment::CurrentEnvironment();
-        Init();
+        if (env == DEFAULT_ENV_VALUE) { // not adopted yet under a base class's look-up
+            env = ManagedEnvironment::CurrentEnvironment();
+            Init();
+        }
     } else if (current != this) {
         Deinit(); // a duplicate: the registered instance stays
     }

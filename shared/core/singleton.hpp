@@ -59,7 +59,11 @@ public:
     virtual void Init() {}
     virtual void Create() {}
     virtual void Load() {}
-    void OnClose() override { tobbin::DestroyImmediate(this); }
+    // The resource cache hands the same asset to every environment: it goes with the last one holding it.
+    void OnClose() override {
+        if (ManagedEnvironment::Instance().holders(this) <= 1)
+            tobbin::DestroyImmediate(this);
+    }
     std::string describe() const override { return toString(); }
     tobbin::Object* engineObject() override { return this; }
 };
