@@ -24,11 +24,13 @@ TOBBIN_REGISTER(DragAndDropOnFrontLayer) {
 
 void IsDragDrop::OnPress(PointerData& data) {
     if (_rigidbody) {
-        _cachedKinematic = _rigidbody->isKinematic();
+        if (!_held) // a second finger on a held thing must not take "kinematic" for its own state
+            _cachedKinematic = _rigidbody->isKinematic();
         _rigidbody->setIsKinematic(true);
         _rigidbody->setVelocity({0, 0});
         _rigidbody->setAngularVelocity(0);
     }
+    _held = true;
     _pointerPosition = data.PointerPos();
     draging_ = false;
 }
@@ -52,8 +54,9 @@ void IsDragDrop::OnDrag(PointerData& data) {
 
 void IsDragDrop::OnRelease(PointerData& data) {
     draging_ = false;
-    if (_rigidbody)
+    if (_rigidbody && _held)
         _rigidbody->setIsKinematic(_cachedKinematic);
+    _held = false;
     dragEndCallBack();
     IDragableMono::OnRelease(data);
 }
@@ -65,7 +68,8 @@ void ObjectTouch::Start() {
 }
 
 void ObjectTouch::OnTouch() {
-    if (transform().localRotation() != glm::quat(1, 0, 0, 0))
+    // Upright in the world, also under a tilted parent.
+    if (transform().rotation() != glm::quat(1, 0, 0, 0))
         transform().setRotation(glm::quat(1, 0, 0, 0));
     if (auto* body = getComponent<tobbin::Rigidbody2D>())
         body->setIsKinematic(true);

@@ -29,6 +29,7 @@ private:
     glm::vec2 _pointerPosition{0};
     tobbin::Ref<tobbin::Rigidbody2D> _rigidbody;
     bool _cachedKinematic = false;
+    bool _held = false; // pressed and not yet released
 };
 
 // Lifts the object while it is pressed: upright, 1.25 times bigger, drawn on "FirstPlan".

@@ -175,6 +175,72 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"Grass", false, "Grass", "ObjectOutside", "ObjectOutside"}),
     [](const ::testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.layer); });
 
+// Pressed by two fingers at once, then let go: the body ends as it was before the first press.
+TEST_F(TouchObjects, TwoFingersOnOneThingLeaveItsBodyAsItWas) {
+    struct Case {
+        const char* what;
+        nlohmann::json components;
+        bool kinematicBefore;
+    };
+    const nlohmann::json drag = {{"type", "IsDragDrop"}}, lift = {{"type", "ObjectTouch"}},
+                         thrower = {{"type", "ApplyVelocityOnDrag"}};
+    const Case cases[] = {
+        {"drag only", {drag}, false},
+        {"drag only, kinematic body", {drag}, true},
+        {"drag and lift", {drag, lift}, false},
+        {"drag and throw", {drag, thrower}, false},
+        {"drag, lift and throw", {drag, lift, thrower}, false},
+    };
+    for (const Case& c : cases) {
+        restart();
+        nlohmann::json comps = {{{"type", "Rigidbody2D"},
+                                 {"gravityScale", 0},
+                                 {"bodyType", c.kinematicBefore ? "Kinematic" : "Dynamic"}}};
+        for (auto& k : c.components)
+            comps.push_back(k);
+        scene({thing("Crate", comps)});
+        play({{1, finger("began", 640, 360, 0)},
+              {2, finger("began", 650, 360, 1)},
+              {4, finger("ended", 640, 360, 0)},
+              {5, finger("ended", 650, 360, 1)}});
+        frames(7);
+        EXPECT_EQ(get<tobbin::Rigidbody2D>("Crate")->isKinematic(), c.kinematicBefore) << c.what;
+        EXPECT_TRUE(manager()->OnDrag.empty()) << c.what;
+    }
+}
+
+TEST_F(TouchObjects, ALiftedThingStandsUprightUnderATiltedParent) {
+    nlohmann::json toy = thing("Toy", {{{"type", "ObjectTouch"}}});
+    scene({{{"name", "Shelf"}, {"rotation", {0, 0, 30}}, {"children", {toy}}}});
+    GameObject* g = GameObject::find("Shelf/Toy");
+    ASSERT_GT(std::abs(glm::eulerAngles(g->transform().rotation()).z), 0.1f);
+    play({{1, finger("began", 640, 360)}, {3, finger("ended", 640, 360)}});
+    frames(2);
+    EXPECT_NEAR(glm::eulerAngles(g->transform().rotation()).z, 0, 1e-4f);
+}
+
+// Releasing the held things while the dispatcher goes away creates no stand-in with default settings, so
+// the next scene's configured dispatcher is the one used.
+TEST_F(TouchObjects, ReleasesDuringTheDispatchersEndCreateNoStandIn) {
+    loadJson({{"objects",
+               {cameraNode(),
+                thing("Toy", {{{"type", "DragCounter"}}}),
+                {{"name", "Touch"}, {"components", {{{"type", "TouchEventManager"}}}}}}}},
+             "Street");
+    frames(1);
+    play({{1, finger("began", 640, 360)}});
+    frames(2);
+    ASSERT_EQ(manager()->OnRelease.size(), 1u);
+    loadJson({{"objects",
+               {cameraNode(),
+                {{"name", "Touch2"},
+                 {"components", {{{"type", "TouchEventManager"}, {"triggerTouchable", true}}}}}}}},
+             "Next", tobbin::LoadSceneMode::Single);
+    frames(1);
+    EXPECT_EQ(GameObject::find("[SINGLETON]TouchEventManager"), nullptr);
+    EXPECT_TRUE(manager()->triggerTouchable);
+}
+
 TEST_F(TouchObjects, ThingsSinkInWaterButCharactersDoNot) {
     nlohmann::json water = {{"name", "Pond"},
                             {"tag", "Water"},
