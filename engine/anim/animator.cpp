@@ -42,7 +42,7 @@ bool noTimeGiven(float normalizedTime) {
 // ---- set-up ----
 
 void Animator::OnEnable() {
-    reset();
+    restartIfActivating();
     if (Engine::exists())
         system_ = Engine::current().system<AnimationSystem>();
     if (system_)
@@ -50,6 +50,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+    restartPending_ = true;
     if (system_)
         system_->remove(*this);
     system_ = nullptr;
@@ -73,6 +74,15 @@ void Animator::reset() {
     layers_.resize(ctrl_->layers.size());
     for (std::size_t i = 0; i < layers_.size(); ++i)
         enter(layers_[i], ctrl_->layers[i], ctrl_->layers[i].defaultState, 0);
+}
+
+// The object's active flags change before any hook of the activation runs, so a write from a component that
+// activates first already finds the animator active and enabled, and restarts it before writing.
+void Animator::restartIfActivating() {
+    if (!restartPending_ || !isActiveAndEnabled())
+        return;
+    restartPending_ = false;
+    reset();
 }
 
 void Animator::setController(AssetRef<AnimatorController> c) {
@@ -136,6 +146,7 @@ float Animator::value(int id) const {
 }
 
 void Animator::write(std::string_view name, AnimatorParameterType type, float v) {
+    restartIfActivating();
     if (!ensure())
         return;
     if (int id = param(name, type, false); id >= 0)
@@ -231,6 +242,7 @@ AnimatorTransitionInfo Animator::transitionInfo(int layer) const {
 // ---- commands ----
 
 void Animator::play(std::string_view state, int layer, float normalizedTime) {
+    restartIfActivating();
     if (!ensure())
         return;
     int s = -1;

@@ -10,8 +10,10 @@
 // with a fixed delta repeat exactly.
 //
 // Enabling the animator (or activating its object) starts it afresh: every layer in its default state at
-// time 0 and every parameter at its default. `play` switches state at once (the pose follows at the next
-// evaluation).
+// time 0 and every parameter at its default. That restart happens once per activation, before anything the
+// activation writes: a parameter set or a state played by a component that activates before the animator
+// (a parent's or an earlier sibling's OnEnable) is kept. `play` switches state at once (the pose follows at
+// the next evaluation).
 
 #include "engine/anim/controller.hpp"
 #include "engine/core/reflection.hpp"
@@ -118,6 +120,8 @@ private:
     };
 
     void reset();
+    // The once-per-activation restart, at the first write of the activation or at OnEnable.
+    void restartIfActivating();
     bool ensure();
     const AnimatorController* definition() const;
     int param(std::string_view name, AnimatorParameterType type, bool triggerReadsAsBool) const;
@@ -147,6 +151,7 @@ private:
     std::vector<const AnimationEvent*> events_;
     AnimationSystem* system_ = nullptr;
     bool warnedNoController_ = false;
+    bool restartPending_ = true; // set while inactive: the next activation starts afresh
 };
 
 } // namespace tobbin

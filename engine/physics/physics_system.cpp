@@ -172,7 +172,9 @@ void PhysicsSystem::writeTransforms() {
 }
 
 // Box2D never pairs two non-dynamic bodies, yet triggers must see kinematic and static things inside them:
-// every trigger on a non-dynamic body tests the non-dynamic shapes under its bounds.
+// every trigger on a non-dynamic body tests the non-dynamic shapes under its bounds. Two colliders without a
+// rigid body are scenery and never pair (block-wide triggers laid edge to edge would otherwise meet their
+// neighbours and every façade).
 void PhysicsSystem::overlapPass() {
     struct Query final : b2QueryCallback {
         PhysicsSystem* system;
@@ -182,6 +184,8 @@ void PhysicsSystem::overlapPass() {
             b2Body* ob = other->GetBody();
             Collider2D* oc = colliderOf(other);
             if (oc == self || ob == fixture->GetBody() || ob->GetType() == b2_dynamicBody)
+                return true;
+            if (!self->body_->rigidbody && !oc->body_->rigidbody)
                 return true;
             // A pair of triggers is seen from both sides; test it once.
             if (oc->isTrigger() && oc->instanceId() < self->instanceId())

@@ -159,6 +159,48 @@ TEST_F(AnimatorTest, ReenablingRestartsStateAndParameters) {
     EXPECT_EQ(a.currentStateInfo().shortName, "Closed");
 }
 
+// Locks a door's animator whenever it activates, as a block coming back restores what its door remembers.
+class DoorLatch : public Component {
+    TOBBIN_TYPE(DoorLatch, Component)
+public:
+    Ref<Animator> door;
+    void OnEnable() override {
+        door->setBool("Locked", true);
+        door->play("Open", 0, 0.5f);
+    }
+};
+TOBBIN_REGISTER(DoorLatch) {}
+
+// Writes made during an activation survive the animator's restart, whichever component activates first;
+// the restart still happens once per activation.
+TEST_F(AnimatorTest, WritesOfAnActivationSurviveItsRestartInEveryComponentOrder) {
+    enum class Latch { SiblingBefore, SiblingAfter, OnTheParent };
+    for (Latch where : {Latch::SiblingBefore, Latch::SiblingAfter, Latch::OnTheParent}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        start();
+        GameObject* block = GameObject::create("Block");
+        GameObject* door = GameObject::create("Door");
+        door->transform().setParent(&block->transform());
+        block->setActive(false);
+        GameObject* latchOn = where == Latch::OnTheParent ? block : door;
+        DoorLatch* latch = where == Latch::SiblingBefore ? latchOn->addComponent<DoorLatch>() : nullptr;
+        auto* a = door->addComponent<Animator>();
+        a->setController(AssetRef<AnimatorController>(controllerPath("Door.json")));
+        if (!latch)
+            latch = latchOn->addComponent<DoorLatch>();
+        latch->door = a;
+        for (int activation = 0; activation < 2; ++activation) {
+            block->setActive(true);
+            EXPECT_TRUE(a->getBool("Locked")) << "activation " << activation;
+            EXPECT_EQ(a->currentStateInfo().shortName, "Open") << "activation " << activation;
+            EXPECT_FLOAT_EQ(a->getFloat("Speed"), 0.5f) << "the last activation's value is gone";
+            a->setFloat("Speed", 9);
+            frames(2);
+            block->setActive(false);
+        }
+    }
+}
+
 TEST_F(AnimatorTest, DumpListsStatesAndParameters) {
     Animator& a = animated("Door.json");
     a.setTrigger("Open");

@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Physics, ContactTable,
                                            ContactCase{"dynamic", true, "static", false, "Trigger"},
                                            ContactCase{"dynamic", true, "dynamic", true, "Trigger"},
                                            ContactCase{"kinematic", false, "static", true, "Trigger"},
-                                           ContactCase{"static", false, "static", true, "Trigger"},
+                                           ContactCase{"static", false, "static", true, ""},
+                                           ContactCase{"static", true, "static", true, ""},
+                                           ContactCase{"dynamic", false, "static", true, "Trigger"},
                                            ContactCase{"kinematic", true, "kinematic", true, "Trigger"},
                                            ContactCase{"static", true, "kinematic", true, "Trigger"}));
 
