@@ -1,13 +1,12 @@
 #include "engine/audio/synth.hpp"
 
+#include "engine/core/json_file.hpp"
 #include "engine/core/log.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <numbers>
-#include <sstream>
 #include <stdexcept>
 
 namespace tobbin {
@@ -62,11 +61,11 @@ float number(const json& j, const char* key, float def, float lo, float hi, cons
         return def;
     if (!it->is_number())
         throw Fault(at, std::string("'") + key + "' must be a number");
-    float v = it->get<float>();
+    const double v = it->get<double>();
     if (!(v >= lo && v <= hi))
         throw Fault(at, std::string("'") + key + "' must be between " + std::to_string(lo) + " and " +
                             std::to_string(hi));
-    return v;
+    return static_cast<float>(v);
 }
 
 float frequency(const json& j, const char* key, float def, const std::string& at) {
@@ -251,19 +250,8 @@ std::shared_ptr<AudioClip> synthesize(const nlohmann::json& recipe, const std::s
 }
 
 std::shared_ptr<AudioClip> synthesize(const std::string& name, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log::warnf("{}: the recipe cannot be read; the sound stays silent", name);
-        return AudioClip::silentClip(name);
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return synthesize(nlohmann::json::parse(text.str()), name);
-    } catch (const nlohmann::json::parse_error& e) {
-        log::warnf("{}: {}; the sound stays silent", name, e.what());
-    }
-    return AudioClip::silentClip(name);
+    auto recipe = readJsonFile(file); // reports why it cannot be read
+    return recipe ? synthesize(*recipe, name) : AudioClip::silentClip(name);
 }
 
 } // namespace tobbin

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -125,9 +126,14 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
             else
                 ctx.warn("expected a boolean");
         } else {
-            if (j.is_number())
-                v = static_cast<T>(j.get<double>());
-            else if (j.is_boolean())
+            if (j.is_number()) {
+                const double d = j.get<double>();
+                if (!(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                      d <= static_cast<double>(std::numeric_limits<T>::max())))
+                    ctx.warn("number out of range: " + j.dump());
+                else
+                    v = static_cast<T>(d);
+            } else if (j.is_boolean())
                 v = static_cast<T>(j.get<bool>() ? 1 : 0);
             else
                 ctx.warn("expected a number");

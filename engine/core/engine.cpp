@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <random>
 #include <stdexcept>
 
@@ -130,7 +131,13 @@ void Engine::step(double dt) {
     runStarts();
     fixedAccumulator_ += scaled;
     const float fixed = time_.fixedDeltaTime;
-    while (fixed > 0 && fixedAccumulator_ + 1e-7 >= fixed) {
+    // A frame runs at most kMaxFixedSteps steps; time beyond them is dropped, so a tiny step or a huge time
+    // scale slows the game down instead of never finishing the frame.
+    for (int steps = 0; fixed > 0 && fixedAccumulator_ + 1e-7 >= fixed; ++steps) {
+        if (steps == kMaxFixedSteps) {
+            fixedAccumulator_ = std::fmod(fixedAccumulator_, fixed);
+            break;
+        }
         fixedAccumulator_ -= fixed;
         time_.fixedTime += fixed;
         time_.inFixedStep = true;

@@ -94,6 +94,8 @@ public:
     SceneManager& scenes() { return *scenes_; }
     Resources& resources() { return *resources_; }
 
+    // Most fixed steps one frame runs.
+    static constexpr int kMaxFixedSteps = 32;
     // Runs one frame of dt seconds (real time; scaled by timeScale for game time).
     void step(double dt);
     // Several frames at a fixed delta.

@@ -6,24 +6,8 @@
 #include "engine/core/reflection.hpp"
 #include "engine/core/resources.hpp"
 
-#include <fstream>
-#include <sstream>
-
 namespace tobbin {
 namespace {
-
-std::string lineColumn(const std::string& text, std::size_t offset) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(col);
-}
 
 const TypeInfo* componentType(const nlohmann::json& j) {
     if (!j.is_string())
@@ -34,33 +18,23 @@ const TypeInfo* componentType(const nlohmann::json& j) {
 
 } // namespace
 
-std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log::errorf("{}: cannot read the file", file.string());
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos)
-            what = what.substr(p);
-        log::errorf("{}:{}: {}", file.string(), lineColumn(text, at), what);
-    }
-    return std::nullopt;
-}
-
 void LoadContext::warn(const std::string& message) const {
     log::warnf("{}: {}: {}", file, where.empty() ? std::string("/") : where, message);
 }
 
 ObjectBuilder::ObjectBuilder(std::string fileName) {
     file = std::move(fileName);
+}
+
+GameObject* ObjectBuilder::buildRoot(const nlohmann::json& node) {
+    const std::size_t before = roots_.size();
+    GameObject* g = nullptr;
+    if (readJsonGuarded(file, where, [&] { g = build(node, nullptr); }))
+        return g;
+    for (std::size_t i = before; i < roots_.size(); ++i)
+        DestroyImmediate(roots_[i]);
+    roots_.resize(before);
+    return nullptr;
 }
 
 GameObject* ObjectBuilder::build(const nlohmann::json& node, GameObject* parent) {
@@ -72,7 +46,8 @@ GameObject* ObjectBuilder::build(const nlohmann::json& node, GameObject* parent)
     }
     GameObject* g = nullptr;
     if (auto t = node.find("template"); t != node.end()) {
-        where = parentPath + "/" + node.value("name", std::string("?"));
+        auto n = node.find("name");
+        where = parentPath + "/" + (n != node.end() && n->is_string() ? n->get<std::string>() : "?");
         if (!t->is_string()) {
             warn("template must be a path");
             return nullptr;

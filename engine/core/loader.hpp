@@ -14,6 +14,7 @@
 // {"asset": "resources path"}, or a plain string id/path.
 
 #include "engine/core/codecs.hpp"
+#include "engine/core/json_file.hpp"
 
 #include <filesystem>
 #include <map>
@@ -27,9 +28,6 @@ namespace tobbin {
 class Scene;
 class DataAsset;
 
-// Reads a JSON file; a syntax error is logged with the file, line and column, and yields nothing.
-std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file);
-
 class ObjectBuilder final : public LoadContext {
 public:
     explicit ObjectBuilder(std::string fileName);
@@ -37,6 +35,8 @@ public:
     // First pass: creates the objects and components of a node (inactive, outside every scene).
     // Returns nullptr (after a warning) when the node cannot be built.
     GameObject* build(const nlohmann::json& node, GameObject* parent);
+    // build() of a root node; a fault inside the node's JSON is logged and leaves nothing of the node.
+    GameObject* buildRoot(const nlohmann::json& node);
     // Second pass: field values and template overrides, once every object of the file exists.
     void applyFields();
     const std::vector<GameObject*>& roots() const { return roots_; }

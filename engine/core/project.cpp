@@ -1,9 +1,9 @@
 #include "engine/core/project.hpp"
 
+#include "engine/core/json_file.hpp"
 #include "engine/core/log.hpp"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace tobbin {
 
@@ -15,16 +15,12 @@ ProjectSettings::ProjectSettings() {
 }
 
 void ProjectSettings::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
+    auto j = readJsonFile(file);
+    if (!j) {
         log::warnf("{}: cannot read the project settings; using defaults", file.string());
         return;
     }
-    try {
-        loadJson(nlohmann::json::parse(in), file.string());
-    } catch (const nlohmann::json::exception& e) {
-        log::errorf("{}: {}", file.string(), e.what());
-    }
+    readJsonGuarded(file.string(), "", [&] { loadJson(*j, file.string()); });
 }
 
 void ProjectSettings::loadJson(const nlohmann::json& j, const std::string& file) {
@@ -66,10 +62,12 @@ void ProjectSettings::loadJson(const nlohmann::json& j, const std::string& file)
         if (sortingLayerIndex("Default") < 0)
             sortingLayers_.insert(sortingLayers_.begin(), "Default");
     }
-    if (auto it = j.find("tags"); it != j.end() && it->is_array())
+    if (auto it = j.find("tags"); it != j.end() && it->is_array()) {
+        std::unordered_set<std::string> seen(tags_.begin(), tags_.end());
         for (auto& s : *it)
-            if (s.is_string() && std::find(tags_.begin(), tags_.end(), s.get<std::string>()) == tags_.end())
+            if (s.is_string() && seen.insert(s.get<std::string>()).second)
                 tags_.push_back(s.get<std::string>());
+    }
     if (auto it = j.find("scenes"); it != j.end() && it->is_array()) {
         scenes_.clear();
         for (auto& s : *it) {
@@ -80,12 +78,13 @@ void ProjectSettings::loadJson(const nlohmann::json& j, const std::string& file)
             scenes_.push_back({name, path});
         }
     }
-    if (auto it = j.find("fixedStep"); it != j.end() && it->is_number()) {
-        float f = it->get<float>();
-        if (f > 0)
-            fixedStep_ = f;
+    if (auto it = j.find("fixedStep"); it != j.end()) {
+        const double f = it->is_number() ? it->get<double>() : 0.0;
+        if (f >= kMinFixedStep && f <= kMaxFixedStep)
+            fixedStep_ = static_cast<float>(f);
         else
-            log::warnf("{}: fixedStep must be positive", file);
+            log::warnf("{}: fixedStep must be between {} and {} seconds; using {}", file, kMinFixedStep,
+                       kMaxFixedStep, fixedStep_);
     }
 }
 

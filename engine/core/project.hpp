@@ -15,6 +15,8 @@ namespace tobbin {
 class ProjectSettings {
 public:
     static constexpr int kLayerCount = 32;
+    // The range a fixed step may have (seconds).
+    static constexpr double kMinFixedStep = 0.001, kMaxFixedStep = 0.1;
 
     ProjectSettings();
     // Reads the settings; faults are logged and the defaults kept.

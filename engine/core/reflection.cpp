@@ -1,6 +1,7 @@
 #include "engine/core/reflection.hpp"
 
 #include "engine/core/data_asset.hpp"
+#include "engine/core/json_file.hpp"
 #include "engine/core/log.hpp"
 
 #include <algorithm>
@@ -85,6 +86,10 @@ bool TypeInfo::invoke(Object& obj, std::string_view op, const Value& arg) const 
     return false;
 }
 
+void warnOutOfRange(LoadContext& ctx, double value, FieldRange range, double used) {
+    ctx.warn(fmt::format("{} is outside {}..{}; using {}", value, range.min, range.max, used));
+}
+
 void TypeInfo::loadFields(Object& obj, const nlohmann::json& j, LoadContext& ctx) const {
     if (!j.is_object()) {
         ctx.warn("fields must be a JSON object");
@@ -100,7 +105,11 @@ void TypeInfo::loadFields(Object& obj, const nlohmann::json& j, LoadContext& ctx
             for (auto& f : t->fields)
                 if (f->name == key) {
                     ctx.where = outer + "." + key;
-                    f->load(t->cast(&obj), it.value(), ctx);
+                    try {
+                        f->load(t->cast(&obj), it.value(), ctx);
+                    } catch (const nlohmann::json::exception& e) {
+                        ctx.warn(jsonFaultText(e));
+                    }
                     found = true;
                     break;
                 }

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,11 +46,25 @@ public:
     virtual void remap(void* self, const RemapContext& ctx) const = 0;
 };
 
+// The values a number field accepts; one loaded outside is clamped with a warning.
+struct FieldRange {
+    double min, max;
+};
+void warnOutOfRange(LoadContext& ctx, double value, FieldRange range, double used);
+
 template <class C, class T> class MemberField final : public FieldBase {
 public:
-    MemberField(std::string n, T C::*m) : FieldBase(std::move(n), Codec<T>::kind()), member_(m) {}
+    MemberField(std::string n, T C::*m, std::optional<FieldRange> range = std::nullopt)
+        : FieldBase(std::move(n), Codec<T>::kind()), member_(m), range_(range) {}
     void load(void* self, const nlohmann::json& j, LoadContext& ctx) const override {
-        Codec<T>::load(static_cast<C*>(self)->*member_, j, ctx);
+        T& v = static_cast<C*>(self)->*member_;
+        Codec<T>::load(v, j, ctx);
+        if constexpr (std::is_arithmetic_v<T>)
+            if (range_ && !(v >= range_->min && v <= range_->max)) {
+                const T clamped = static_cast<T>(v < range_->min ? range_->min : range_->max);
+                warnOutOfRange(ctx, static_cast<double>(v), *range_, static_cast<double>(clamped));
+                v = clamped;
+            }
     }
     nlohmann::json save(const void* self) const override {
         return Codec<T>::save(static_cast<const C*>(self)->*member_);
@@ -63,6 +78,7 @@ public:
 
 private:
     T C::*member_;
+    std::optional<FieldRange> range_;
 };
 
 struct OpInfo {
@@ -114,6 +130,13 @@ public:
     template <class T, class Base> ClassBuilder& field(std::string name, T Base::*member) {
         info_.fields.push_back(
             std::make_unique<MemberField<C, T>>(std::move(name), static_cast<T C::*>(member)));
+        return *this;
+    }
+    template <class T, class Base>
+    requires std::is_arithmetic_v<T> ClassBuilder& field(std::string name, T Base::*member,
+                                                         FieldRange range) {
+        info_.fields.push_back(
+            std::make_unique<MemberField<C, T>>(std::move(name), static_cast<T C::*>(member), range));
         return *this;
     }
     template <class F> ClassBuilder& op(std::string name, F fn) {

@@ -117,14 +117,21 @@ GameObject* Resources::prototype(std::string_view templatePath) {
         log::errorf("{}: no such template", file.string());
         return nullptr;
     }
+    if (prototypeDepth_ >= kMaxTemplateNesting) {
+        log::errorf("{}: templates nested more than {} deep", file.string(), kMaxTemplateNesting);
+        return nullptr;
+    }
     auto j = readJsonFile(file);
     if (!j)
         return nullptr;
     ObjectBuilder builder(file.string());
-    GameObject* root = builder.build(*j, nullptr);
+    ++prototypeDepth_;
+    GameObject* root = builder.buildRoot(*j);
+    if (root)
+        builder.applyFields();
+    --prototypeDepth_;
     if (!root)
         return nullptr;
-    builder.applyFields();
     prototypes_[key] = Ref<GameObject>(root);
     return root;
 }

@@ -58,6 +58,9 @@ public:
 
     void clear();
 
+    // Deepest chain of templates inside templates.
+    static constexpr int kMaxTemplateNesting = 32;
+
 private:
     DataAsset* loadFile(const std::filesystem::path& file, const std::string& key);
 
@@ -65,6 +68,7 @@ private:
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets_;
     std::vector<std::unique_ptr<DataAsset>> created_;
     std::map<std::string, Ref<GameObject>, std::less<>> prototypes_;
+    int prototypeDepth_ = 0;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
 };
 

@@ -103,7 +103,7 @@ Scene* SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
         return nullptr;
     p.builder = std::make_unique<ObjectBuilder>(file);
     for (auto& node : *objects)
-        p.builder->build(node, nullptr);
+        p.builder->buildRoot(node);
     p.builder->applyFields();
     return finishLoad(p);
 }
@@ -117,7 +117,7 @@ Scene* SceneManager::loadSceneJson(const nlohmann::json& j, std::string name, Lo
         return nullptr;
     p.builder = std::make_unique<ObjectBuilder>(p.name);
     for (auto& node : *objects)
-        p.builder->build(node, nullptr);
+        p.builder->buildRoot(node);
     p.builder->applyFields();
     return finishLoad(p);
 }
@@ -159,7 +159,7 @@ void SceneManager::update() {
     objects = &(*p.doc)["objects"];
     if (p.stage == 1) {
         while (p.next < objects->size() && !budget.exhausted())
-            p.builder->build((*objects)[p.next++], nullptr);
+            p.builder->buildRoot((*objects)[p.next++]);
         p.op->progress = 0.1f + 0.8f * static_cast<float>(p.next) /
                                     static_cast<float>(std::max<std::size_t>(1, objects->size()));
         if (p.next < objects->size())

@@ -1,10 +1,12 @@
 #include "engine/input/input_timeline.hpp"
 
+#include "engine/core/json_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
 
 #include <SDL.h>
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -44,7 +46,10 @@ float number(const nlohmann::json& e, const char* key) {
     const auto& v = e[key];
     if (!v.is_number())
         throw Fault{std::string("'") + key + "' must be a number"};
-    return v.get<float>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+        throw Fault{std::string("'") + key + "' is out of range"};
+    return static_cast<float>(d);
 }
 
 InputEvent parseEvent(const nlohmann::json& e, double previousT) {
@@ -150,17 +155,12 @@ std::optional<InputTimeline> InputTimeline::parse(const nlohmann::json& j, std::
 }
 
 std::optional<InputTimeline> InputTimeline::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
+    auto j = readJsonFile(file);
+    if (!j) {
         error = file.string() + ": cannot read the input timeline";
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return std::nullopt;
-    }
-    auto tl = parse(j, error);
+    auto tl = parse(*j, error);
     if (!tl)
         error = file.string() + ": " + error;
     return tl;

@@ -13,6 +13,9 @@ class Collider2D;
 class GameObject;
 class Rigidbody2D;
 
+// Largest magnitude a physics field (mass, drag, friction, …) may have; larger ones are clamped at load.
+inline constexpr double kMaxPhysicsValue = 1e6;
+
 struct Body2D {
     b2Body* body = nullptr;
     GameObject* owner = nullptr;

@@ -19,9 +19,9 @@ TOBBIN_REGISTER(Collider2D) {
 void Collider2D::reflect(TypeBuilder<Collider2D>& t) {
     t.field("isTrigger", &Collider2D::isTrigger_);
     t.field("offset", &Collider2D::offset_);
-    t.field("density", &Collider2D::density_);
-    t.field("friction", &Collider2D::friction_);
-    t.field("bounciness", &Collider2D::bounciness_);
+    t.field("density", &Collider2D::density_, {0, kMaxPhysicsValue});
+    t.field("friction", &Collider2D::friction_, {0, kMaxPhysicsValue});
+    t.field("bounciness", &Collider2D::bounciness_, {0, kMaxPhysicsValue});
 }
 
 GameObject* Collision2D::gameObject() const {
@@ -339,10 +339,11 @@ bool CircleCollider2D::buildShapes(const Affine2& toBody, Shapes& out) const {
         return false;
     }
     const float r = radius_ * toBody.maxScale();
-    if (!(r > b2_linearSlop))
+    const glm::vec2 centre = toBody.apply(offset_);
+    if (!(r > b2_linearSlop && r <= kMaxShapeExtent && withinReach(centre)))
         return false;
     b2CircleShape s;
-    s.m_p = toB2(toBody.apply(offset_));
+    s.m_p = toB2(centre);
     s.m_radius = r;
     out.circles.push_back(s);
     return true;
@@ -394,6 +395,8 @@ bool EdgeCollider2D::buildShapes(const Affine2& toBody, Shapes& out) const {
     for (glm::vec2 p : points_)
         pts.push_back(toBody.apply(p + offset_));
     pts = weldPoints(pts, false);
+    if (!std::all_of(pts.begin(), pts.end(), withinReach))
+        return false;
     if (pts.size() < 2) {
         warnBadData(fmt::format("an edge needs at least 2 distinct points, it has {}", pts.size()));
         return false;

@@ -79,6 +79,8 @@ bool isConvex(const std::vector<glm::vec2>& polygon) {
 }
 
 std::vector<std::array<glm::vec2, 3>> triangulate(const std::vector<glm::vec2>& polygon) {
+    if (polygon.size() < 3)
+        return {};
     std::vector<glm::vec2> ring = polygon;
     if (signedArea(ring) < 0)
         std::reverse(ring.begin(), ring.end());
@@ -113,9 +115,17 @@ std::vector<std::array<glm::vec2, 3>> triangulate(const std::vector<glm::vec2>& 
     return out;
 }
 
+bool withinReach(glm::vec2 p) {
+    return std::abs(p.x) <= kMaxShapeExtent && std::abs(p.y) <= kMaxShapeExtent;
+}
+
 bool usablePolygon(const std::vector<glm::vec2>& points) {
-    return points.size() >= 3 && points.size() <= b2_maxPolygonVertices &&
-           std::abs(signedArea(points)) > kMinArea;
+    if (points.size() < 3 || points.size() > b2_maxPolygonVertices)
+        return false;
+    for (glm::vec2 p : points)
+        if (!withinReach(p))
+            return false;
+    return std::abs(signedArea(points)) > kMinArea;
 }
 
 } // namespace tobbin

@@ -42,7 +42,12 @@ float signedArea(const std::vector<glm::vec2>& polygon);
 bool isConvex(const std::vector<glm::vec2>& polygon);
 // Triangles of a simple polygon (either winding), empty when it cannot be triangulated.
 std::vector<std::array<glm::vec2, 3>> triangulate(const std::vector<glm::vec2>& polygon);
-// Whether Box2D accepts these points as one convex polygon (enough distinct points, some area).
+// Farthest a shape's point may lie from its body (units); beyond it Box2D's sums overflow.
+inline constexpr float kMaxShapeExtent = 1e5f;
+// Whether a point of a shape is finite and within kMaxShapeExtent of its body.
+bool withinReach(glm::vec2 p);
+// Whether Box2D accepts these points as one convex polygon (enough distinct points, some area, and all
+// within a sane distance of the body).
 bool usablePolygon(const std::vector<glm::vec2>& points);
 
 } // namespace tobbin

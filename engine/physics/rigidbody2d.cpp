@@ -23,10 +23,10 @@ void Rigidbody2D::reflect(TypeBuilder<Rigidbody2D>& t) {
     t.field("bodyType", &Rigidbody2D::bodyType_);
     t.field("simulated", &Rigidbody2D::simulated_);
     t.field("useAutoMass", &Rigidbody2D::useAutoMass_);
-    t.field("mass", &Rigidbody2D::mass_);
-    t.field("gravityScale", &Rigidbody2D::gravityScale_);
-    t.field("drag", &Rigidbody2D::drag_);
-    t.field("angularDrag", &Rigidbody2D::angularDrag_);
+    t.field("mass", &Rigidbody2D::mass_, {0, kMaxPhysicsValue});
+    t.field("gravityScale", &Rigidbody2D::gravityScale_, {-kMaxPhysicsValue, kMaxPhysicsValue});
+    t.field("drag", &Rigidbody2D::drag_, {0, kMaxPhysicsValue});
+    t.field("angularDrag", &Rigidbody2D::angularDrag_, {0, kMaxPhysicsValue});
     t.field("constraints", &Rigidbody2D::constraints_);
     t.field("continuous", &Rigidbody2D::continuous_);
 }

@@ -176,6 +176,10 @@ TEST_F(InputTest, BadTimelinesAreRejectedNamingTheEvent) {
         {R"({"events": [{"t": 0, "mouse": 0, "phase": "stationary"}]})", "unknown phase 'stationary'"},
         {R"({"events": [{"t": 0, "mouse": 0, "key": "a", "phase": "began"}]})", "exactly one of"},
         {R"({"events": [{"finger": 0, "phase": "began", "x": 1, "y": 1}]})", "'t' (seconds) is missing"},
+        {R"({"events": [{"t": 0, "finger": 0, "phase": "began", "x": 1e39, "y": 1}]})",
+         "'x' is out of range"},
+        {R"({"events": [{"t": 0, "finger": 0, "phase": "began", "wx": 0, "wy": -1e300}]})",
+         "'wy' is out of range"},
     };
     for (const auto& c : cases) {
         std::string error;
