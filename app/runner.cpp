@@ -1,20 +1,22 @@
 #include "app/runner.hpp"
 
 #include "app/dev_overlay.hpp"
+#include "app/path_checks.hpp"
 #include "engine/core/dump.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/platform/files.hpp"
 #include "engine/render/render_system.hpp"
 
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <spdlog/fmt/fmt.h>
 
 namespace tobbin::app {
@@ -48,13 +50,32 @@ double percentile(std::vector<double> v, double q) {
 }
 
 bool writeDump(Engine& engine, const std::string& path) {
-    std::ofstream out(path);
-    if (!out) {
-        log::errorf("Cannot write the dump to {}", path);
+    try {
+        files::writeOutput(path, dumpEngine(engine).dump(2) + "\n");
+    } catch (const std::system_error& e) {
+        log::errorf("Cannot write the dump: {}", e.what());
         return false;
     }
-    out << dumpEngine(engine).dump(2) << "\n";
     return true;
+}
+
+// SIGTERM and SIGINT end the run after the current frame (outputs are still written); a second one ends
+// the process at once.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) {
+    if (g_stopSignal) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_stopSignal = sig;
+}
+
+void catchStopSignals() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SDL would turn them into a quit event nobody may read
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGINT, onStopSignal);
 }
 
 void printBench(const std::vector<FrameTimings>& t, const std::vector<double>& frame) {
@@ -95,7 +116,7 @@ void runWindowed(Engine& engine, RenderSystem& rs) {
     DevOverlay overlay(engine, rs);
     const double period = displayPeriod(rs.window());
     auto last = std::chrono::steady_clock::now();
-    while (!engine.quitRequested()) {
+    while (!engine.quitRequested() && !g_stopSignal) {
         auto start = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(start - last).count();
         last = start;
@@ -110,6 +131,11 @@ void runWindowed(Engine& engine, RenderSystem& rs) {
 } // namespace
 
 int run(const Options& o, const char* argv0) {
+    if (std::string error = checkPaths(o); !error.empty()) {
+        std::fprintf(stderr, "tobbinvale: %s\n", error.c_str());
+        return 2;
+    }
+    catchStopSignals();
     if (!o.log.empty())
         log::addFileSink(o.log);
     if (o.headless) {
@@ -147,13 +173,18 @@ int run(const Options& o, const char* argv0) {
     RenderSystem* rs = RenderSystem::instance();
     int exitCode = 0;
     if (o.headless) {
+        // Frame times are kept only when asked for, so a long run does not grow with its length.
         std::vector<FrameTimings> timings;
         std::vector<double> frameMs;
-        timings.reserve(static_cast<std::size_t>(std::max(0, o.frames)));
-        frameMs.reserve(timings.capacity());
-        for (int i = 0; i < o.frames && !engine.quitRequested(); ++i) {
+        if (o.bench) {
+            timings.reserve(static_cast<std::size_t>(std::max(0, o.frames)));
+            frameMs.reserve(timings.capacity());
+        }
+        for (int i = 0; i < o.frames && !engine.quitRequested() && !g_stopSignal; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             engine.step(1.0 / 60.0);
+            if (!o.bench)
+                continue;
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             timings.push_back(engine.lastFrameTimings());
@@ -170,6 +201,10 @@ int run(const Options& o, const char* argv0) {
         exitCode = 1;
     if (!o.dump.empty() && !writeDump(engine, o.dump))
         exitCode = 1;
+    if (g_stopSignal) {
+        log::warnf("Stopped by signal {}", static_cast<int>(g_stopSignal));
+        return 128 + g_stopSignal;
+    }
     return exitCode;
 }
 

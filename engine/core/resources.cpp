@@ -51,7 +51,7 @@ DataAsset* Resources::load(std::string_view path) {
     if (auto it = assets_.find(key); it != assets_.end())
         return it->second.get();
     fs::path file = dataDir_ / "resources" / (key + ".json");
-    if (!fs::exists(file))
+    if (std::error_code ec; !fs::is_regular_file(file, ec))
         return nullptr;
     return loadFile(file, key);
 }

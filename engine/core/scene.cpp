@@ -79,7 +79,7 @@ bool locate(std::string_view name, std::string& outName, std::string& outPath) {
     std::filesystem::path p(name);
     for (auto candidate : {p, std::filesystem::path("scenes") / p,
                            std::filesystem::path("scenes") / (std::string(name) + ".json")})
-        if (std::filesystem::is_regular_file(e.dataDir() / candidate)) {
+        if (std::error_code ec; std::filesystem::is_regular_file(e.dataDir() / candidate, ec)) {
             outName = candidate.stem().string();
             outPath = candidate.generic_string();
             return true;

@@ -76,6 +76,15 @@ void replace(const std::filesystem::path& file, std::string_view text) {
     replace(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+void writeOutput(const std::filesystem::path& file, std::string_view bytes) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        append(file, bytes);
+    else
+        replace(file, bytes);
+}
+
 void append(const std::filesystem::path& file, std::string_view text) {
     Descriptor d{::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)};
     if (d.fd < 0)

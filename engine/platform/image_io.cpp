@@ -1,13 +1,34 @@
 #include "engine/platform/image_io.hpp"
 
+#include "engine/platform/files.hpp"
+
 #include <stb_image_write.h>
+#include <system_error>
 
 namespace tobbin::platform {
 
-bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba, int stride) {
-    if (width <= 0 || height <= 0 || !rgba)
+bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba, int stride,
+              std::string& error) {
+    if (width <= 0 || height <= 0 || !rgba) {
+        error = "no picture";
         return false;
-    return stbi_write_png(path.c_str(), width, height, 4, rgba, stride) != 0;
+    }
+    std::string bytes;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &bytes, width, height, 4, rgba, stride) == 0) {
+        error = "cannot encode the picture";
+        return false;
+    }
+    try {
+        files::writeOutput(path, bytes);
+    } catch (const std::system_error& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tobbin::platform

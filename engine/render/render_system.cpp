@@ -233,9 +233,10 @@ std::shared_ptr<Texture> RenderSystem::captureScreen(int textureWidth, int textu
 
 bool RenderSystem::saveScreenshot(const std::string& path) const {
     FrameImage img = readFrame();
+    std::string error = "no frame";
     if (img.rgba.empty() ||
-        !platform::writePng(path, img.width, img.height, img.rgba.data(), img.width * 4)) {
-        log::errorf("Cannot write the screenshot {}", path);
+        !platform::writePng(path, img.width, img.height, img.rgba.data(), img.width * 4, error)) {
+        log::errorf("Cannot write the screenshot {}: {}", path, error);
         return false;
     }
     return true;

@@ -60,8 +60,9 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
     std::string ext = lowerExtension(path);
     SDL_Surface* surface = nullptr;
     std::string reason;
-    if (!std::filesystem::exists(file))
-        reason = "file not found";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        reason = std::filesystem::is_directory(file, ec) ? "a folder, not a picture" : "file not found";
     else if (ext != ".svg" && ext != ".png" && ext != ".jpg" && ext != ".jpeg")
         reason = "unsupported image format (svg, png or jpg)";
     else {

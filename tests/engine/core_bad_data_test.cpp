@@ -3,6 +3,7 @@
 
 #include "engine/core/json_file.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/render/sprite.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 #include <fstream>
@@ -127,6 +128,14 @@ TEST_F(BadData, ASettingsFileThatIsAFolderKeepsTheDefaults) {
     start(cfg);
     EXPECT_TRUE(logged("project.json", "is a folder"));
     EXPECT_FLOAT_EQ(engine->time().fixedDeltaTime, 0.02f);
+}
+
+TEST_F(BadData, APictureThatIsAFolderIsReportedAndLeftOut) {
+    fs::create_directories(dir / "art" / "hole.svg");
+    auto sprite = Sprite::loadAsset("art/hole.svg");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->placeholder);
+    EXPECT_TRUE(logged("art/hole.svg", "a folder, not a picture"));
 }
 
 } // namespace

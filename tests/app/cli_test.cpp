@@ -1,0 +1,130 @@
+// The game's executable under odd command lines, full disks and signals: a clear message and exit code,
+// outputs written whole or not at all.
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1; // 128 + signal when killed
+    std::string output;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tobbin_cli_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("TOBBIN_AUDIO", "none", 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Starts the game with these arguments (after --headless --data-dir), its output going to a file.
+    pid_t start(std::vector<std::string> args) {
+        args.insert(args.begin(), {TOBBIN_GAME_EXE, "--headless", "--data-dir", TOBBIN_TEST_DATA_DIR});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = (dir / "output.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+    Outcome wait(pid_t pid) {
+        int status = 0;
+        Outcome r;
+        if (waitpid(pid, &status, 0) == pid)
+            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::ifstream in(dir / "output.txt");
+        r.output.assign(std::istreambuf_iterator<char>(in), {});
+        return r;
+    }
+    Outcome run(std::vector<std::string> args) { return wait(start(std::move(args))); }
+
+    fs::path dir;
+};
+
+TEST_F(Cli, PathsThatCannotWorkAreACommandLineMistake) {
+    fs::create_directories(dir / "folder");
+    const std::string folder = (dir / "folder").string(), missing = (dir / "missing" / "out").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--log", folder}, "is a folder"},          {{"--log", missing}, "does not exist"},
+        {{"--input", folder}, "is a folder"},        {{"--input", missing}, "no such file"},
+        {{"--dump", folder}, "is a folder"},         {{"--screenshot", missing}, "does not exist"},
+        {{"--data-dir", missing}, "no such folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "1", "--scene", "Empty"});
+        Outcome r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[0] << " " << c.args[1] << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args[0] << "\n" << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing")); // an output's folder is never made
+}
+
+TEST_F(Cli, ALongSceneNameIsAnErrorNotACrash) {
+    Outcome r = run({"--frames", "1", "--scene", std::string(300, 'x')});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("is not in the build list"), std::string::npos) << r.output;
+}
+
+TEST_F(Cli, OutputsAreWholeFilesAndAFailedWriteIsAnError) {
+    const fs::path dump = dir / "state.json", shot = dir / "frame.png";
+    std::ofstream(dump) << "old";
+    Outcome ok =
+        run({"--frames", "2", "--scene", "Empty", "--dump", dump.string(), "--screenshot", shot.string()});
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    std::ifstream in(dump);
+    EXPECT_FALSE(nlohmann::json::parse(in, nullptr, false).is_discarded());
+    EXPECT_GT(fs::file_size(shot), 100u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3); // no temporaries
+    for (const char* option : {"--dump", "--screenshot"}) {
+        Outcome full = run({"--frames", "1", "--scene", "Empty", option, "/dev/full"});
+        EXPECT_EQ(full.exitCode, 1) << option << "\n" << full.output;
+        EXPECT_NE(full.output.find("Cannot write"), std::string::npos) << option << "\n" << full.output;
+    }
+}
+
+TEST_F(Cli, TermAndIntEndARunAndItsOutputsAreStillWritten) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        const fs::path dump = dir / ("stopped" + std::to_string(sig) + ".json");
+        pid_t pid = start({"--frames", "100000000", "--scene", "Empty", "--dump", dump.string()});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::kill(pid, sig);
+        Outcome r = wait(pid);
+        EXPECT_EQ(r.exitCode, 128 + sig) << r.output;
+        EXPECT_TRUE(fs::exists(dump)) << sig;
+    }
+}
+
+} // namespace
