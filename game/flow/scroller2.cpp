@@ -1,6 +1,7 @@
 #include "game/flow/scroller2.hpp"
 
 #include "engine/core/time.hpp"
+#include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "game/flow/background_movement.hpp"
 #include "game/town/block_manager.hpp"
@@ -44,9 +45,42 @@ void Scroller2::OnEnable() {
 
 float Scroller2::inputInWorld() const {
     tobbin::Camera* camera = tobbin::Camera::main();
-    if (!camera || camera->orthographicSize == 0)
+    if (!camera || camera->orthographicSize == 0 || camera->pixelHeight() <= 0)
         return 0;
-    return TouchEventManager::Instance()->lastInputOnWorld().x / camera->orthographicSize;
+    TouchEventManager* touch = TouchEventManager::Instance();
+    // A finger by its own recorded position; the mouse (or no pointer) as the dispatcher reports it.
+    const float x = panPointer_ && *panPointer_ >= 0 ? touch->RecordedPosition(*panPointer_).x
+                                                     : touch->lastInputOnWorld().x;
+    return x * (kReferenceHeight / static_cast<float>(camera->pixelHeight())) / camera->orthographicSize;
+}
+
+namespace {
+// The pointers held down now, touches in the engine's order, then the left mouse button.
+std::vector<int> pointersDown() {
+    std::vector<int> down;
+    bool finger0 = false;
+    for (const tobbin::Touch& t : tobbin::Input::touches()) {
+        finger0 = finger0 || t.fingerId == 0;
+        if (t.phase != tobbin::TouchPhase::Ended && t.phase != tobbin::TouchPhase::Canceled)
+            down.push_back(t.fingerId);
+    }
+    if (!finger0 && tobbin::Input::getMouseButton(0))
+        down.push_back(-1);
+    return down;
+}
+} // namespace
+
+void Scroller2::followPanPointer() {
+    const std::vector<int> down = pointersDown();
+    if (panPointer_ && std::find(down.begin(), down.end(), *panPointer_) != down.end())
+        return;
+    if (down.empty()) {
+        panPointer_.reset();
+        return;
+    }
+    // A new pan pointer starts where it is, so taking it over moves nothing.
+    panPointer_ = down.front();
+    _inputPreviousFrame = _firstFramPosition = inputInWorld();
 }
 
 float Scroller2::worldDeltaPosition() const {
@@ -64,6 +98,7 @@ void Scroller2::ChangeCameraPosX(float diff) {
 }
 
 void Scroller2::Update() {
+    followPanPointer();
     readInput();
     _inputPreviousFrame = inputInWorld();
     move();

@@ -4,6 +4,8 @@
 
 #include "engine/core/reflection.hpp"
 
+#include <optional>
+
 namespace Quendle::Tobbinvale {
 
 class BlockManager;
@@ -23,8 +25,10 @@ class Scroller2 : public tobbin::Component {
     float _inputPreviousFrame = 0;
     float _firstFramPosition = 0;
 
-    // The pointer's horizontal screen position divided by the main camera's orthographic size.
+    // The panning pointer's horizontal screen position, in pixels of a screen 720 pixels high (so a gesture
+    // pans as far at every resolution), divided by the main camera's orthographic size.
     float inputInWorld() const;
+    static constexpr float kReferenceHeight = 720.0f;
     // How far the pointer moved left since the last frame (scaled), while it is down.
     float worldDeltaPosition() const;
     // Adds a drag's share of momentum.
@@ -35,7 +39,11 @@ class Scroller2 : public tobbin::Component {
     void Update() override;
 
 private:
+    // Follows the pointer that was down first until it lifts, so a resting palm or a tap with another finger
+    // never moves the town.
+    void followPanPointer();
     void readInput();
+    std::optional<int> panPointer_;
     void move();
 };
 

@@ -159,6 +159,11 @@ glm::vec3 TouchEventManager::lastInputOnWorld() const {
     return GetInputPosition(0);
 }
 
+glm::vec3 TouchEventManager::RecordedPosition(int pointerID) const {
+    auto it = backupInput.find(pointerID);
+    return it != backupInput.end() ? it->second : GetInputPosition(pointerID);
+}
+
 tobbin::EventSystem* TouchEventManager::CurrentSystem() {
     if (tobbin::EventSystem* s = tobbin::EventSystem::current())
         return s;

@@ -74,6 +74,8 @@ class TouchEventManager : public MonoSingleton<TouchEventManager> {
     static glm::vec3 GetInputPosition(int pointerID);
     // Screen position (pixels) of the last current touch if it has a recorded position, else of finger 0.
     glm::vec3 lastInputOnWorld() const;
+    // The pointer's position recorded at the last dispatch, else its current one (GetInputPosition).
+    glm::vec3 RecordedPosition(int pointerID) const;
     // The current event system; one is added to this object when there is none.
     tobbin::EventSystem* CurrentSystem();
     bool IsPointerOverUI(int pointerId);

@@ -18,7 +18,13 @@ public:
         SharedTest::SetUp();
         build();
     }
-    void build() {
+    void build(int width = 1280, int height = 720) {
+        if (width != 1280 || height != 720) {
+            tobbin::EngineConfig cfg = defaultConfig();
+            cfg.width = width;
+            cfg.height = height;
+            restart(cfg);
+        }
         loadJson({{"objects",
                    {{{"name", "Camera"},
                      {"tag", "MainCamera"},
@@ -102,6 +108,45 @@ TEST_F(Scrolling, DragsPanOnlyBeyondTheDeadZoneAndWithNothingHeld) {
         else
             EXPECT_GT(moved * static_cast<float>(c.direction), 0.5f) << c.what;
     }
+}
+
+// The same gesture, measured in fractions of the screen, pans the same distance at every resolution.
+TEST_F(Scrolling, AGesturePansAsFarAtEveryResolution) {
+    const int sizes[][2] = {{640, 360}, {1280, 720}, {2560, 1440}};
+    float moved[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const float w = static_cast<float>(sizes[k][0]), h = static_cast<float>(sizes[k][1]);
+        restart();
+        build(sizes[k][0], sizes[k][1]);
+        play(horizontalDrag(0.7f * w, 0.4f * h, -0.01f * w, 30));
+        frames(120);
+        moved[k] = cameraX();
+    }
+    EXPECT_GT(moved[1], 1.0f);
+    EXPECT_NEAR(moved[0], moved[1], 0.02f * moved[1]);
+    EXPECT_NEAR(moved[2], moved[1], 0.02f * moved[1]);
+}
+
+// A resting palm and a tap with another finger: no finger moves, so the town stays; a drag by the finger
+// that came first still pans.
+TEST_F(Scrolling, APanFollowsTheFingerThatStartedIt) {
+    play({{1, finger("began", 300, 300, 0)},
+          {10, finger("began", 1000, 300, 1)},
+          {14, finger("ended", 1000, 300, 1)},
+          {40, finger("ended", 300, 300, 0)}});
+    frames(90);
+    EXPECT_EQ(cameraX(), 0);
+    std::vector<std::pair<int, nlohmann::json>> events{{1, finger("began", 900, 300, 0)}};
+    for (int i = 1; i <= 30; ++i) {
+        events.push_back({1 + i, finger("moved", 900 - 12.0f * static_cast<float>(i), 300, 0)});
+        if (i == 4)
+            events.push_back({5, finger("began", 200, 300, 1)});
+    }
+    events.push_back({32, finger("ended", 540, 300, 0)});
+    events.push_back({33, finger("ended", 200, 300, 1)});
+    play(events);
+    frames(90);
+    EXPECT_GT(cameraX(), 0.5f);
 }
 
 TEST_F(Scrolling, RegistersItselfWhenEnabled) {
