@@ -107,15 +107,18 @@ tobbin::Routine BlockManager::SpawnBlocks() {
     if (n > 0) {
         for (int i = 0; i < n; ++i)
             Blocs[static_cast<std::size_t>(i)]->getComponent<BlockSpawnerData>()->id = i;
-        // Left to right: n-2, n-1, 0, 1, …, n-3.
-        std::vector<std::pair<int, int>> order{{0, 0}};
-        if (n > 1)
-            order.push_back({n - 1, -1});
-        if (n > 2)
-            order.push_back({n - 2, -1});
-        for (int i = 1; i <= n - 3; ++i)
-            order.push_back({i, +1});
-        for (auto [block, side] : order) {
+        // Left to right: n-2, n-1, 0, 1, …, n-3; on a view too wide for the two blocks left of block 0,
+        // n-3, n-4, … go to the left as well until the window is covered: n-k, …, n-1, 0, 1, …, n-k-1.
+        tobbin::Camera* camera = tobbin::Camera::main();
+        const float leftmostNeeded = (camera ? camera->transform().position().x : 0.0f) - windowReach();
+        int nextLeft = n - 1, nextRight = 1;
+        for (int placed = 0; placed < n; ++placed) {
+            int block = 0, side = 0;
+            if (placed > 0) {
+                const bool left = placed <= 2 || spawner(nextLeft + 1).leftEdge() > leftmostNeeded;
+                block = left ? nextLeft-- : nextRight++;
+                side = left ? -1 : +1;
+            }
             // The clone's pictures are rasterised now, inside the budget, rather than all at its first draw.
             for (auto* r : AddInstance(block, side)->getComponentsInChildren<tobbin::SpriteRenderer>(true))
                 r->sprite.get();
@@ -215,11 +218,11 @@ void BlockManager::UpdateBlocks(bool forceDelay) {
 }
 
 float BlockManager::windowReach() {
-    // The window reaches 7 units either side of the camera, or as far as the view when a very wide screen
-    // (or window) shows more than that, so no gap shows at its edges.
+    // The window reaches 7 units either side of the camera, or past the view's edge by the camera's lead
+    // when a wide screen (or window) shows more than that, so no gap shows at its edges while panning.
     tobbin::Camera* camera = tobbin::Camera::main();
     const float halfWidth = camera ? camera->orthographicSize * camera->aspect() : 0.0f;
-    return std::isfinite(halfWidth) ? std::max(kWindowReach, halfWidth) : kWindowReach;
+    return std::isfinite(halfWidth) ? std::max(kWindowReach, halfWidth + kCameraLead) : kWindowReach;
 }
 
 int BlockManager::getIndexAfterVisibility(int side, float cameraX) const {

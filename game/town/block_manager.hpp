@@ -32,7 +32,10 @@ class BlockManager : public tobbin::Component {
 
     // How far beyond the camera's x the window of enabled blocks reaches.
     static constexpr float kWindowReach = 7.0f;
-    // kWindowReach, or more when the main camera's view is wider than that.
+    // How far the camera may travel between two layouts: 0.1 s at the scroller's top speed, the 0.2 units a
+    // layout waits for, and a frame's step, with room to spare.
+    static constexpr float kCameraLead = 2.0f;
+    // kWindowReach, or the main camera's half width and its lead when the view is wider than that.
     static float windowReach();
 
     std::vector<tobbin::Ref<tobbin::GameObject>> Blocs;

@@ -1,6 +1,9 @@
 #include "engine/render/camera.hpp"
+#include "game/flow/scroller2.hpp"
 #include "game/town/block_manager.hpp"
 #include "tests/shared/shared_fixture.hpp"
+
+#include <optional>
 
 namespace Quendle::testing {
 namespace {
@@ -16,19 +19,20 @@ public:
         SharedTest::SetUp();
         startIn("town");
     }
-    void build(nlohmann::json blocs, nlohmann::json events = nlohmann::json::array()) {
+    // aspect 0: the screen's; with a scroller on the manager, as in the town.
+    void build(nlohmann::json blocs, nlohmann::json events = nlohmann::json::array(), float aspect = 0,
+               bool scroller = false) {
+        nlohmann::json components = {
+            {{"type", "BlockManager"}, {"BlocOwner", "street"}, {"Blocs", blocs}, {"eventBlocs", events}}};
+        if (scroller)
+            components.push_back({{"type", "Scroller2"}});
         loadJson({{"objects",
                    {{{"name", "Camera"},
                      {"tag", "MainCamera"},
                      {"position", {0, 0, -10}},
-                     {"components", {{{"type", "Camera"}, {"orthographicSize", 3.6}}}}},
+                     {"components", {{{"type", "Camera"}, {"orthographicSize", 3.6}, {"aspect", aspect}}}}},
                     {{"name", "Street"}, {"id", "street"}},
-                    {{"name", "Manager"},
-                     {"components",
-                      {{{"type", "BlockManager"},
-                        {"BlocOwner", "street"},
-                        {"Blocs", blocs},
-                        {"eventBlocs", events}}}}}}}});
+                    {{"name", "Manager"}, {"components", components}}}}});
         // Start-up cloning is spread over frames by its budget: step until it is done, within reason.
         for (int frame = 0; frame < 60 && !manager().ready(); ++frame)
             frames(1);
@@ -76,6 +80,43 @@ TEST_F(Street, StartUpLaysTheRingOutAroundBlockZeroAndKeepsOnlyTheWindowEnabled)
     EXPECT_TRUE(clone(1).transform().find("Heavy")->gameObject().activeSelf());
 }
 
+// The enabled blocks cover the whole view right after start-up and in every frame of a pan at the
+// scroller's top speed, whatever the screen's shape.
+TEST_F(Street, TheStreetCoversTheViewAtEveryAspectRatio) {
+    struct Case {
+        const char* what;
+        float aspect;
+    };
+    const Case cases[] = {{"4:3", 4.0f / 3},   {"16:9", 16.0f / 9}, {"2:1", 2},         {"19.5:9", 19.5f / 9},
+                          {"24:9", 24.0f / 9}, {"5:1", 5},          {"9:16", 9.0f / 16}};
+    for (const Case& c : cases) {
+        startIn("town");
+        build(blocks(12), nlohmann::json::array(), c.aspect, true);
+        auto& scroller = *GameObject::find("Manager")->getComponent<Tobbinvale::Scroller2>();
+        const float half = 3.6f * c.aspect;
+        auto uncovered = [&]() -> std::optional<float> {
+            const float cam = tobbin::Camera::main()->transform().position().x;
+            for (float x = cam - half; x <= cam + half; x += 0.25f) {
+                bool covered = false;
+                for (auto& s : manager().mInstancesSpawner)
+                    covered = covered ||
+                              (s->isEnable() && s->leftEdge() <= x + 1e-3f && x <= s->rightEdge() + 1e-3f);
+                if (!covered)
+                    return x;
+            }
+            return std::nullopt;
+        };
+        auto gap = uncovered();
+        EXPECT_FALSE(gap) << c.what << ": nothing at x " << gap.value_or(0) << " after start-up";
+        for (int frame = 0; frame < 600 && !gap; ++frame) {
+            scroller.my_t = frame < 200 ? 20.0f : -20.0f; // right, then back left past the start
+            frames(1);
+            if ((gap = uncovered()))
+                ADD_FAILURE() << c.what << ": nothing at x " << *gap << " in frame " << frame;
+        }
+    }
+}
+
 TEST_F(Street, PanningRightPastTheMisplacedBlockLaysOutTheNextThree) {
     build(blocks(8));
     for (float x = 0.5f; x <= 26.5f; x += 0.5f)
@@ -84,7 +125,9 @@ TEST_F(Street, PanningRightPastTheMisplacedBlockLaysOutTheNextThree) {
     EXPECT_FLOAT_EQ(centre(6), 36);
     EXPECT_FLOAT_EQ(centre(7), 42);
     EXPECT_FLOAT_EQ(centre(0), 48);
-    EXPECT_EQ(enabledBlocks(), (std::vector<int>{0, 3, 4, 5, 6, 7}));
+    // They were laid out when the window (the half width and the camera's lead) first met block 6; the
+    // camera has since left 7 and 0 behind the window again.
+    EXPECT_EQ(enabledBlocks(), (std::vector<int>{3, 4, 5, 6}));
     EXPECT_EQ(manager().index, 4);
     // And the ring goes on: further right, block 1 follows block 0.
     for (float x = 27; x <= 45; x += 0.5f)
