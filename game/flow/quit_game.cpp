@@ -4,6 +4,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
+#include "shared/input/touch_event_manager.hpp"
 
 namespace Quendle::Tobbinvale {
 
@@ -21,6 +22,25 @@ TOBBIN_REGISTER(ButtonQuit) {
 void QuitGame_Amazon::LateUpdate() {
     if (tobbin::Input::getKeyDown(tobbin::KeyCode::Escape) && popUp)
         Reactive();
+    holdTouches(popUp && popUp->activeInHierarchy());
+}
+
+void QuitGame_Amazon::OnDisable() {
+    holdTouches(false);
+}
+
+void QuitGame_Amazon::holdTouches(bool hold) {
+    if (hold == holdingTouches_)
+        return;
+    holdingTouches_ = hold;
+    // No look-up that creates: while the scene goes away the dispatcher may be gone already.
+    auto* touch = Tools::ManagedEnvironment::Instance().get<Tools::TouchEventManager>();
+    if (!touch)
+        return;
+    if (hold)
+        touch->Pause();
+    else
+        touch->Resume();
 }
 
 void QuitGame_Amazon::QuitGame() {

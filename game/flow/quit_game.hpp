@@ -14,10 +14,16 @@ class QuitGame_Amazon : public tobbin::Component {
     // Switched together with the pop-up (empty entries are skipped).
     std::vector<tobbin::Ref<tobbin::GameObject>> objToDeactive;
 
+    // Also holds the touch dispatcher paused while the pop-up is shown, so nothing under it reacts.
     void LateUpdate() override;
+    void OnDisable() override;
     void QuitGame();
     // Shows the pop-up if it is hidden, hides it if it is shown.
     void Reactive();
+
+private:
+    void holdTouches(bool hold);
+    bool holdingTouches_ = false;
 };
 
 class ButtonQuit : public ITouchableAndReleaseMono {

@@ -5,6 +5,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/flow/camera_fade.hpp"
 #include "game/flow/go_to_level.hpp"
@@ -124,6 +125,41 @@ TEST_F(MenuToTown, AVeryWideScreenSeesNoGapAtItsEdges) {
 namespace Quendle::testing {
 namespace {
 
+// Every button of the town and of its quit card is on screen, whatever the screen's shape.
+TEST_F(MenuToTown, TheTownInterfaceFitsEveryScreenShape) {
+    const int sizes[][2] = {{960, 720}, {1280, 720}, {1560, 720}, {1920, 720}, {720, 1280}, {720, 1560}};
+    const char* buttons[] = {"UI/BtnTobbin",
+                             "UI/BtnEcureuil",
+                             "UI/BtnLapin",
+                             "UI/BtnRenard",
+                             "UI/BtnCochon",
+                             "UI/BtnHome",
+                             "Main Camera/QuitPopUp/Stay",
+                             "Main Camera/QuitPopUp/Leave"};
+    for (auto& size : sizes) {
+        tobbin::EngineConfig cfg = defaultConfig();
+        cfg.width = size[0];
+        cfg.height = size[1];
+        restart(cfg);
+        ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
+        GameObject::find("Main Camera")->transform().find("QuitPopUp")->gameObject().setActive(true);
+        frames(2);
+        for (const char* path : buttons) {
+            GameObject* g = GameObject::find(path);
+            ASSERT_NE(g, nullptr) << path;
+            auto* rect = g->getComponent<tobbin::RectTransform>();
+            ASSERT_NE(rect, nullptr) << path << " is not part of the interface";
+            const tobbin::UiRect r = rect->screenRect();
+            const std::string where =
+                std::string(path) + " at " + std::to_string(size[0]) + "x" + std::to_string(size[1]);
+            EXPECT_GE(r.min.x, 0) << where;
+            EXPECT_GE(r.min.y, 0) << where;
+            EXPECT_LE(r.min.x + r.size.x, static_cast<float>(size[0])) << where;
+            EXPECT_LE(r.min.y + r.size.y, static_cast<float>(size[1])) << where;
+        }
+    }
+}
+
 TEST_F(MenuToTown, TheTownInterfaceBackKeyAndWayHome) {
     ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
     frames(70);
@@ -141,6 +177,14 @@ TEST_F(MenuToTown, TheTownInterfaceBackKeyAndWayHome) {
     play({{1, {{"key", "escape"}}}});
     frames(3);
     EXPECT_TRUE(popUp());
+    // While the card is up nothing under it reacts: neither the town nor the home button.
+    const float before = cameraX();
+    play(horizontalDrag(1100, 500, -12, 40));
+    frames(100);
+    EXPECT_EQ(cameraX(), before) << "the town pans behind the card";
+    play({{1, finger("began", 19, 161)}, {3, finger("ended", 19, 161)}});
+    frames(10);
+    EXPECT_TRUE(engine->scenes().sceneByName("Scene1")) << "the home button reacts behind the card";
     play({{1, fingerAtWorld("began", 1.2f, -0.75f)}, {3, fingerAtWorld("ended", 1.2f, -0.75f)}});
     frames(5);
     EXPECT_FALSE(popUp()) << "the stay button closes it";
