@@ -91,11 +91,12 @@ TEST_F(BadData, AFieldOutOfRangeIsReportedAndTheRestOfTheSceneLoads) {
 
 TEST_F(BadData, ALongChainOfTemplatesStopsWithAClearError) {
     const int chain = Resources::kMaxTemplateNesting + 8;
+    // Appending (rather than "T" + ...) keeps g++ 12's release-mode -Wrestrict false positive away.
+    const auto name = [](int i) { return std::string("T").append(std::to_string(i)); };
     for (int i = 0; i < chain; ++i)
-        write("templates/T" + std::to_string(i) + ".json",
-              nlohmann::json{{"name", "T" + std::to_string(i)},
-                             {"children", i + 1 < chain ? nlohmann::json::array(
-                                                              {{{"template", "T" + std::to_string(i + 1)}}})
+        write("templates/" + name(i) + ".json",
+              nlohmann::json{{"name", name(i)},
+                             {"children", i + 1 < chain ? nlohmann::json::array({{{"template", name(i + 1)}}})
                                                         : nlohmann::json::array()}}
                   .dump());
     write("scenes/Chain.json", R"({"objects": [{"template": "T0"}]})");
