@@ -14,7 +14,7 @@ TOBBIN_REGISTER(Enable_GameObject_Saves) {
 
 void DeleteSaveCaller::Awake() {
     if (auto* button = getComponent<tobbin::Button>())
-        button->onClick.add([] { DeleteSave::Instance()->Delete(); });
+        button->onClick.add(*this, [] { DeleteSave::Instance()->Delete(); });
 }
 
 void Enable_GameObject_Saves::OnEnable() {

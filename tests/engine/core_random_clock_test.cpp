@@ -1,7 +1,8 @@
-// The engine's random source and local clock: the two things a run may read besides its input, so the two
-// that decide whether runs repeat.
+// The engine's random source, local clock and frame budget: what a run reads besides its input, so what
+// decides whether runs repeat.
 
 #include "engine/core/clock.hpp"
+#include "engine/core/frame_budget.hpp"
 #include "engine/core/random.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -140,6 +141,30 @@ TEST_F(EngineSources, ASetClockStartsThereAndAdvancesWithGameTime) {
     EXPECT_EQ(Clock::get().now(), (DateTime{2027, 1, 1, 0, 0, 1})) << "over midnight into the new year";
     EXPECT_EQ(DateTime(DateTime{2024, 2, 28, 23, 0, 0}).plusSeconds(3600).toString(), "2024-02-29T00:00:00");
     EXPECT_EQ(DateTime(DateTime{2024, 3, 1, 0, 0, 0}).plusSeconds(-1).toString(), "2024-02-29T23:59:59");
+}
+
+// Headless, a share of a frame is a number of objects created, whatever the time it takes.
+TEST_F(EngineSources, AHeadlessFrameBudgetCountsObjectsNotTime) {
+    FrameBudget budget(0.0, 3); // no time at all: only the object count matters
+    EXPECT_FALSE(budget.exhausted());
+    GameObject::create("a");
+    GameObject::create("b");
+    EXPECT_FALSE(budget.exhausted());
+    GameObject::create("c");
+    EXPECT_TRUE(budget.exhausted());
+    budget.restart();
+    EXPECT_FALSE(budget.exhausted());
+
+    // A window keeps measuring time.
+    EngineConfig windowed = defaultConfig();
+    windowed.headless = false;
+    windowed.systems = false; // no window is opened
+    start(windowed);
+    FrameBudget hour(3600.0, 1);
+    GameObject::create("d");
+    GameObject::create("e");
+    EXPECT_FALSE(hour.exhausted());
+    EXPECT_TRUE(FrameBudget(0.0, 100).exhausted());
 }
 
 } // namespace
