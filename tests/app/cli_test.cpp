@@ -127,4 +127,49 @@ TEST_F(Cli, TermAndIntEndARunAndItsOutputsAreStillWritten) {
     }
 }
 
+// A malformed seed or clock is a usage error; a good one is seen by the run and repeats it.
+TEST_F(Cli, SeedAndClockAreCheckedAndTheSameOnesRepeatARun) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* env; // TOBBIN_CLOCK, or null
+        const char* message;
+    };
+    const Case bad[] = {
+        {{"--seed", "-1"}, nullptr, "--seed needs a whole number"},
+        {{"--seed", "12x"}, nullptr, "--seed needs a whole number"},
+        {{"--clock", "2026-02-30T10:00"}, nullptr, "not a date of the calendar"},
+        {{"--clock", "24.12.2026"}, nullptr, "YYYY-MM-DDTHH:MM"},
+        {{}, "2026-12-24T25:00", "TOBBIN_CLOCK: '2026-12-24T25:00' is not a time of day"},
+    };
+    for (const Case& c : bad) {
+        if (c.env)
+            setenv("TOBBIN_CLOCK", c.env, 1);
+        Outcome r = run(c.args);
+        unsetenv("TOBBIN_CLOCK");
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+
+    auto dumpOf = [&](std::vector<std::string> args) {
+        const fs::path dump = dir / "state.json";
+        args.insert(args.end(), {"--frames", "30", "--scene", "Empty", "--dump", dump.string()});
+        Outcome r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(dump);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = dumpOf({"--seed", "9", "--clock", "2026-12-24T18:30"});
+    EXPECT_EQ(dumpOf({"--seed", "9", "--clock", "2026-12-24T18:30"}), first);
+    const nlohmann::json state = nlohmann::json::parse(first);
+    EXPECT_EQ(state["seed"], 9);
+    EXPECT_EQ(state["clock"], "2026-12-24T18:30:00");
+    setenv("TOBBIN_CLOCK", "2026-07-14T09:00", 1);
+    const nlohmann::json fromEnv = nlohmann::json::parse(dumpOf({}));
+    const nlohmann::json flagWins = nlohmann::json::parse(dumpOf({"--clock", "2026-12-24T18:30"}));
+    unsetenv("TOBBIN_CLOCK");
+    EXPECT_EQ(fromEnv["clock"], "2026-07-14T09:00:00");
+    EXPECT_EQ(fromEnv["seed"], 1) << "the fixed seed of headless runs";
+    EXPECT_EQ(flagWins["clock"], "2026-12-24T18:30:00");
+}
+
 } // namespace
