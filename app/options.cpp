@@ -34,7 +34,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         else if (a == "--bench")
             o.bench = true;
-        else if (a == "--frames") {
+        else if (a == "--strict")
+            o.strict = true;
+        else if (a == "--types") {
+            if (!value(o.types))
+                return std::nullopt;
+            o.headless = true;
+        } else if (a == "--frames") {
             if (!value(v) || !toInt(v, o.frames) || o.frames < 0) {
                 if (error.empty())
                     error = "--frames needs a number of frames";

@@ -24,6 +24,8 @@ struct Options {
     std::string dataDir;
     std::optional<std::uint64_t> seed;
     std::optional<DateTime> clock; // --clock, or else $TOBBIN_CLOCK
+    bool strict = false;           // any warning or error ends the run (exit 3)
+    std::string types;             // write the reference of every registered type there, then end
 };
 
 // Parses the arguments (and $TOBBIN_CLOCK when --clock is not given); on a bad argument returns nothing and

@@ -37,7 +37,7 @@ std::string checkPaths(const Options& o) {
         if (auto e = checkInput("--input", o.input); !e.empty())
             return e;
     const std::pair<const char*, const std::string*> outputs[] = {
-        {"--log", &o.log}, {"--screenshot", &o.screenshot}, {"--dump", &o.dump}};
+        {"--log", &o.log}, {"--screenshot", &o.screenshot}, {"--dump", &o.dump}, {"--types", &o.types}};
     for (auto& [option, path] : outputs)
         if (!path->empty())
             if (auto e = checkOutput(option, *path); !e.empty())

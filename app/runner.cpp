@@ -5,6 +5,7 @@
 #include "engine/core/dump.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/reflection.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/platform/files.hpp"
@@ -112,11 +113,32 @@ double displayPeriod(SDL_Window* window) {
     return 1.0 / 60.0;
 }
 
-void runWindowed(Engine& engine, RenderSystem& rs) {
+// A --strict run ends at the first warning or error: true (after printing it) when one was logged.
+bool strictStop(const Options& o) {
+    if (!o.strict)
+        return false;
+    auto fault = log::firstFault();
+    if (fault)
+        std::fprintf(stderr, "tobbinvale: --strict: ended by: %s\n", fault->c_str());
+    return fault.has_value();
+}
+constexpr int kStrictExit = 3;
+
+bool writeTypes(const std::string& path) {
+    try {
+        files::writeOutput(path, describeTypes().dump(2) + "\n");
+    } catch (const std::system_error& e) {
+        log::errorf("Cannot write the type reference: {}", e.what());
+        return false;
+    }
+    return true;
+}
+
+void runWindowed(Engine& engine, RenderSystem& rs, const Options& o) {
     DevOverlay overlay(engine, rs);
     const double period = displayPeriod(rs.window());
     auto last = std::chrono::steady_clock::now();
-    while (!engine.quitRequested() && !g_stopSignal) {
+    while (!engine.quitRequested() && !g_stopSignal && !(o.strict && log::firstFault())) {
         auto start = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(start - last).count();
         last = start;
@@ -153,6 +175,8 @@ int run(const Options& o, const char* argv0) {
     cfg.seed = o.seed;
     cfg.clockStart = o.clock;
     Engine engine(cfg);
+    if (!o.types.empty())
+        return writeTypes(o.types) ? 0 : 1;
     if (!o.headless)
         log::infof("Random seed {} (--seed {} repeats this run's draws)", *engine.config().seed,
                    *engine.config().seed);
@@ -168,7 +192,9 @@ int run(const Options& o, const char* argv0) {
         return 1;
     }
     if (!engine.scenes().loadScene(scene))
-        return 1;
+        return strictStop(o) ? kStrictExit : 1;
+    if (strictStop(o))
+        return kStrictExit;
 
     RenderSystem* rs = RenderSystem::instance();
     int exitCode = 0;
@@ -183,6 +209,8 @@ int run(const Options& o, const char* argv0) {
         for (int i = 0; i < o.frames && !engine.quitRequested() && !g_stopSignal; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             engine.step(1.0 / 60.0);
+            if (strictStop(o))
+                return kStrictExit;
             if (!o.bench)
                 continue;
             frameMs.push_back(
@@ -192,7 +220,9 @@ int run(const Options& o, const char* argv0) {
         if (o.bench)
             printBench(timings, frameMs);
     } else if (rs && rs->ready()) {
-        runWindowed(engine, *rs);
+        runWindowed(engine, *rs, o);
+        if (strictStop(o))
+            return kStrictExit;
     } else {
         log::error("Cannot open a window");
         exitCode = 1;
@@ -205,7 +235,7 @@ int run(const Options& o, const char* argv0) {
         log::warnf("Stopped by signal {}", static_cast<int>(g_stopSignal));
         return 128 + g_stopSignal;
     }
-    return exitCode;
+    return strictStop(o) ? kStrictExit : exitCode;
 }
 
 } // namespace tobbin::app

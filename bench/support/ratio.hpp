@@ -11,6 +11,8 @@ namespace tobbin::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text (no colour escapes), so that scripts read the table and the closing line as they are.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)

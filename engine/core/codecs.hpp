@@ -44,6 +44,7 @@ template <class E> struct EnumNames { static constexpr bool defined = false; };
 #define TOBBIN_ENUM(E, ...)                                                                                  \
     template <> struct tobbin::EnumNames<E> {                                                                \
         static constexpr bool defined = true;                                                                \
+        static constexpr const char* name = #E;                                                              \
         static const std::vector<std::pair<const char*, E>>& values() {                                      \
             static const std::vector<std::pair<const char*, E>> v = {__VA_ARGS__};                           \
             return v;                                                                                        \

@@ -13,24 +13,9 @@ class GameObject;
 class Transform;
 class Collider2D;
 struct Collision2D;
-template <class C> struct TypeBuilder;
-
-// Declares the reflection entry points of a component or data-asset class. Place first in the class body;
-// it leaves the access at public. The matching TOBBIN_REGISTER goes next to the definitions.
-#define TOBBIN_TYPE(Class, Base)                                                                             \
-public:                                                                                                      \
-    using Super = Base;                                                                                      \
-    static const ::tobbin::TypeInfo& staticType();                                                           \
-    const ::tobbin::TypeInfo& type() const override {                                                        \
-        return staticType();                                                                                 \
-    }                                                                                                        \
-    friend struct ::tobbin::TypeBuilder<Class>;
 
 class Component : public Object {
-public:
-    using Super = Component;
-    static const TypeInfo& staticType();
-    const TypeInfo& type() const override { return staticType(); }
+    TOBBIN_TYPE(Component, Component)
 
     Component();
     ~Component() override;

@@ -6,13 +6,8 @@
 
 namespace tobbin {
 
-template <class C> struct TypeBuilder;
-
 class DataAsset : public Object {
-public:
-    using Super = DataAsset;
-    static const TypeInfo& staticType();
-    const TypeInfo& type() const override { return staticType(); }
+    TOBBIN_TYPE(DataAsset, DataAsset)
     // The path it was loaded from (relative to data/resources, without extension); empty when created.
     const std::string& assetPath() const { return path_; }
     const std::string& name() const override { return name_; }

@@ -82,10 +82,7 @@ private:
 };
 
 class GameObject final : public Object {
-public:
-    using Super = GameObject;
-    static const TypeInfo& staticType();
-    const TypeInfo& type() const override { return staticType(); }
+    TOBBIN_TYPE(GameObject, GameObject)
 
     // New objects go to the active scene, active.
     static GameObject* create(std::string name = "GameObject");

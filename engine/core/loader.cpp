@@ -81,8 +81,10 @@ GameObject* ObjectBuilder::build(const nlohmann::json& node, GameObject* parent)
             for (auto& child : *ch)
                 build(child, g);
     }
-    if (auto o = node.find("overrides"); o != node.end())
+    if (auto o = node.find("overrides"); o != node.end()) {
+        buildOverrideAdditions(*g, *o);
         overrides_.push_back({Ref<GameObject>(g), &*o, g->path()});
+    }
     static const char* known[] = {"template", "name",     "id",    "tag",        "layer",    "active",
                                   "position", "rotation", "scale", "components", "children", "overrides"};
     for (auto it = node.begin(); it != node.end(); ++it)
@@ -203,6 +205,30 @@ void ObjectBuilder::applyFields() {
     overrides_.clear();
 }
 
+void ObjectBuilder::buildOverrideAdditions(GameObject& root, const nlohmann::json& overrides) {
+    if (!overrides.is_object())
+        return; // reported with the other override faults
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        if (!it.value().is_object() ||
+            (!it.value().contains("components") && !it.value().contains("children")))
+            continue;
+        Transform* t = it.key().empty() ? &root.transform() : root.transform().find(it.key());
+        if (!t)
+            continue; // reported when the overrides are applied
+        GameObject& target = t->gameObject();
+        if (auto c = it.value().find("components"); c != it.value().end())
+            buildComponents(target, *c, target.path());
+        if (auto ch = it.value().find("children"); ch != it.value().end()) {
+            where = target.path();
+            if (!ch->is_array())
+                warn("children must be a list");
+            else
+                for (auto& child : *ch)
+                    build(child, &target);
+        }
+    }
+}
+
 void ObjectBuilder::applyOverride(GameObject& target, const nlohmann::json& o, const std::string& path) {
     if (!o.is_object()) {
         warn("an override must be an object");
@@ -212,8 +238,8 @@ void ObjectBuilder::applyOverride(GameObject& target, const nlohmann::json& o, c
     for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string& key = it.key();
         if (key == "tag" || key == "layer" || key == "active" || key == "position" || key == "rotation" ||
-            key == "scale")
-            continue;
+            key == "scale" || key == "components" || key == "children")
+            continue; // object properties, and additions built with the objects
         where = path;
         const TypeInfo* t = TypeInfo::find(key);
         Component* c = nullptr;

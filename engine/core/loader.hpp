@@ -8,8 +8,10 @@
 //    "children": [ ...nodes... ]}
 // Template instance node (the template's fields may be overridden per object path inside it):
 //   {"template": "blocks/House", "name": "House A", "position": [...],
-//    "overrides": {"": {"SpriteRenderer": {"color": "#ff0000"}}, "Door": {"active": false}},
+//    "overrides": {"": {"SpriteRenderer": {"color": "#ff0000"}}, "Door": {"active": false},
+//                  "Room": {"components": [...added...], "children": [...added...]}},
 //    "components": [...added...], "children": [...added...]}
+// A template file may itself be such an instance: a variant of another template (to any depth).
 // References in fields: {"ref": "id" | "Path/To/Object", "component": "Type"}, {"template": "path"},
 // {"asset": "resources path"}, or a plain string id/path.
 
@@ -56,6 +58,8 @@ private:
     };
     void buildComponents(GameObject& g, const nlohmann::json& list, const std::string& where);
     void applyObjectProps(GameObject& g, const nlohmann::json& node);
+    // Components and children that an override adds at a path inside the template copy.
+    void buildOverrideAdditions(GameObject& root, const nlohmann::json& overrides);
     void applyOverride(GameObject& target, const nlohmann::json& o, const std::string& where);
     GameObject* findPath(std::string_view path) const;
     Object* pickComponent(GameObject& g, const nlohmann::json& j,

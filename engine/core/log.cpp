@@ -15,6 +15,7 @@ struct State {
     std::shared_ptr<spdlog::sinks::sink> console;
     std::vector<Capture*> captures;
     std::set<std::string, std::less<>> warned;
+    std::optional<std::string> firstFault;
     std::recursive_mutex mutex;
 
     State() {
@@ -49,6 +50,8 @@ void write(Level level, std::string_view text) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.logger->log(toSpd(level), "{}", text);
+    if (level != Level::Info && !s.firstFault)
+        s.firstFault = std::string(text);
     for (Capture* c : s.captures) {
         std::lock_guard l(c->mutex_);
         c->lines_.push_back({level, std::string(text)});
@@ -63,6 +66,12 @@ void warnOnce(std::string_view key, std::string_view text) {
             return;
     }
     warn(text);
+}
+
+std::optional<std::string> firstFault() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.firstFault;
 }
 
 void addFileSink(const std::string& path) {

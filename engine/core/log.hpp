@@ -2,6 +2,7 @@
 // Engine log: plain lines at information, warning and error level through spdlog.
 
 #include <mutex>
+#include <optional>
 #include <spdlog/fmt/fmt.h>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ template <class... A> void errorf(fmt::format_string<A...> f, A&&... a) {
 
 // Warns once per key for the life of the process (for faults that would otherwise repeat every frame).
 void warnOnce(std::string_view key, std::string_view text);
+
+// The first warning or error written in this process, if any (a --strict run ends on it).
+std::optional<std::string> firstFault();
 
 // Also write the log to this file (truncated).
 void addFileSink(const std::string& path);

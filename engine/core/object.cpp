@@ -2,6 +2,8 @@
 
 #include "engine/core/reflection.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace tobbin {
@@ -63,6 +65,12 @@ Object* detail::resolveSlot(std::uint32_t slot, std::uint32_t generation) {
         return nullptr;
     const Slot& s = t.slots[slot];
     return s.generation == generation ? s.object : nullptr;
+}
+
+void detail::deadRefDereferenced(bool wasSet) {
+    std::fprintf(stderr, "Ref dereferenced %s\n",
+                 wasSet ? "after its target was destroyed" : "without a target (never set)");
+    std::abort();
 }
 
 } // namespace tobbin

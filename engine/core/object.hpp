@@ -13,6 +13,22 @@
 namespace tobbin {
 
 class TypeInfo;
+template <class C> struct TypeBuilder;
+
+// Declares the reflection entry points of a component or data-asset class. Place first in the class body;
+// it leaves the access at public. The matching TOBBIN_REGISTER goes next to the definitions and defines
+// describeType, a member, so it reaches private fields and operations directly. Base must be the nearest
+// registered base class (checked when the type is registered).
+#define TOBBIN_TYPE(Class, Base)                                                                             \
+public:                                                                                                      \
+    using Super = Base;                                                                                      \
+    using TobbinSelf = Class;                                                                                \
+    static const ::tobbin::TypeInfo& staticType();                                                           \
+    const ::tobbin::TypeInfo& type() const override {                                                        \
+        return staticType();                                                                                 \
+    }                                                                                                        \
+    static void describeType(::tobbin::TypeBuilder<Class>& t);                                               \
+    friend struct ::tobbin::TypeBuilder<Class>;
 
 class Object {
 public:
@@ -39,7 +55,9 @@ private:
 
 namespace detail {
 Object* resolveSlot(std::uint32_t slot, std::uint32_t generation);
-}
+// Reports a dereferenced handle (to a destroyed target, or never set) and aborts.
+[[noreturn]] void deadRefDereferenced(bool wasSet);
+} // namespace detail
 
 template <class T> class Ref {
 public:
@@ -60,8 +78,9 @@ public:
             return nullptr;
         return static_cast<T*>(detail::resolveSlot(slot_, gen_));
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Dereferencing needs a live target: debug and sanitizer builds stop at once with a message otherwise.
+    T* operator->() const { return live(); }
+    T& operator*() const { return *live(); }
     explicit operator bool() const { return get() != nullptr; }
     // Whether this handle was ever set (it may be dead now).
     bool assigned() const { return gen_ != 0; }
@@ -74,6 +93,15 @@ public:
     std::uint32_t rawGeneration() const { return gen_; }
 
 private:
+    T* live() const {
+        T* p = get();
+#ifndef NDEBUG
+        if (!p)
+            detail::deadRefDereferenced(gen_ != 0);
+#endif
+        return p;
+    }
+
     std::uint32_t slot_ = 0;
     std::uint32_t gen_ = 0;
 };

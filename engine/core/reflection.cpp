@@ -14,6 +14,12 @@ std::map<std::string, TypeInfo*, std::less<>>& registry() {
     return r;
 }
 
+// Every registration in order, a clashing name included (the registry test looks for those).
+std::vector<const TypeInfo*>& registrations() {
+    static std::vector<const TypeInfo*> r;
+    return r;
+}
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -23,11 +29,23 @@ int hexDigit(char c) {
         return c - 'A' + 10;
     return -1;
 }
+// Whether invokeCalls finds the operation: on the target itself, or (for an object) on one of its components.
+bool hasOperation(const Object& target, std::string_view op) {
+    if (target.type().findOp(op))
+        return true;
+    if (auto* g = dynamic_cast<const GameObject*>(&target))
+        for (auto& c : g->components())
+            if (c->type().findOp(op))
+                return true;
+    return false;
+}
+
 } // namespace
 
 TOBBIN_REGISTER(DataAsset) {}
 
 void TypeInfo::add(TypeInfo& t) {
+    registrations().push_back(&t);
     auto [it, inserted] = registry().emplace(t.name, &t);
     if (!inserted && it->second != &t)
         log::errorf("Two component types are registered as '{}'", t.name);
@@ -39,10 +57,7 @@ const TypeInfo* TypeInfo::find(std::string_view name) {
 }
 
 std::vector<const TypeInfo*> TypeInfo::all() {
-    std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : registry())
-        out.push_back(t);
-    return out;
+    return registrations();
 }
 
 bool TypeInfo::isA(const TypeInfo& other) const {
@@ -247,6 +262,8 @@ void Codec<Call>::load(Call& v, const nlohmann::json& j, LoadContext& ctx) {
         v.op = o->get<std::string>();
     else
         ctx.warn("a call needs an \"op\"");
+    if (Object* target = v.target.get(); target && !v.op.empty() && !hasOperation(*target, v.op))
+        ctx.warn("no operation '" + v.op + "' on " + target->toString() + " for this call");
     if (auto a = j.find("arg"); a != j.end())
         Codec<Value>::load(v.arg, *a, ctx);
 }

@@ -40,6 +40,9 @@ public:
     virtual ~FieldBase() = default;
     std::string name;
     std::string kind;
+    // For enumeration fields: the enumeration's name and value names (empty when it has none).
+    std::string enumName;
+    std::vector<std::string> enumValues;
     virtual void load(void* self, const nlohmann::json& j, LoadContext& ctx) const = 0;
     virtual nlohmann::json save(const void* self) const = 0;
     virtual void copy(void* dst, const void* src) const = 0;
@@ -55,7 +58,15 @@ void warnOutOfRange(LoadContext& ctx, double value, FieldRange range, double use
 template <class C, class T> class MemberField final : public FieldBase {
 public:
     MemberField(std::string n, T C::*m, std::optional<FieldRange> range = std::nullopt)
-        : FieldBase(std::move(n), Codec<T>::kind()), member_(m), range_(range) {}
+        : FieldBase(std::move(n), Codec<T>::kind()), member_(m), range_(range) {
+        if constexpr (std::is_enum_v<T>) {
+            if constexpr (EnumNames<T>::defined) {
+                enumName = EnumNames<T>::name;
+                for (auto& [valueName, value] : EnumNames<T>::values())
+                    enumValues.emplace_back(valueName);
+            }
+        }
+    }
     void load(void* self, const nlohmann::json& j, LoadContext& ctx) const override {
         T& v = static_cast<C*>(self)->*member_;
         Codec<T>::load(v, j, ctx);
@@ -83,6 +94,7 @@ private:
 
 struct OpInfo {
     std::string name;
+    std::string argKind; // the kind of its one argument, empty when it takes none
     std::function<void(void* self, const Value& arg)> invoke;
 };
 
@@ -92,6 +104,8 @@ public:
     const TypeInfo* base = nullptr;
     Object* (*create)() = nullptr; // null for abstract types
     void* (*cast)(Object*) = nullptr;
+    // The C++ relation: whether o is a C (or derives from it).
+    bool (*isInstance)(const Object& o) = nullptr;
     std::vector<std::unique_ptr<FieldBase>> fields;
     std::vector<OpInfo> ops;
     std::uint32_t hooks = 0;
@@ -112,6 +126,7 @@ public:
     void remapFields(Object& obj, const RemapContext& ctx) const;
 
     static const TypeInfo* find(std::string_view name);
+    // Every registration, in the order they ran.
     static std::vector<const TypeInfo*> all();
     static void add(TypeInfo& t);
 };
@@ -143,6 +158,10 @@ public:
         using Arg = typename detail::OpTraits<F>::Arg;
         OpInfo o;
         o.name = std::move(name);
+        if constexpr (std::is_pointer_v<Arg>)
+            o.argKind = "ref";
+        else if constexpr (!std::is_void_v<Arg>)
+            o.argKind = Codec<Arg>::kind();
         o.invoke = [fn](void* self, const Value& v) {
             C* c = static_cast<C*>(self);
             if constexpr (std::is_void_v<Arg>) {
@@ -160,16 +179,28 @@ private:
     TypeInfo& info_;
 };
 
+class DataAsset;
+
 template <class C> struct TypeBuilder : ClassBuilder<C> {
     using ClassBuilder<C>::ClassBuilder;
-    static TypeInfo& build(const char* name, void (*describe)(TypeBuilder<C>&)) {
+    static TypeInfo& build(const char* name) {
+        using Base = typename C::Super;
+        constexpr bool root =
+            std::is_same_v<C, Component> || std::is_same_v<C, DataAsset> || std::is_same_v<C, GameObject>;
+        static_assert(std::is_same_v<C, typename C::TobbinSelf>,
+                      "TOBBIN_REGISTER: the class lacks TOBBIN_TYPE");
+        static_assert(root || (std::is_base_of_v<Base, C> && !std::is_same_v<Base, C>),
+                      "TOBBIN_TYPE: the declared base is not a base class of this type");
+        static_assert(std::is_same_v<Base, typename Base::TobbinSelf>,
+                      "TOBBIN_TYPE: the declared base is not a registered type (it lacks TOBBIN_TYPE)");
         auto* t = new TypeInfo; // lives for the process
         t->name = name;
-        if constexpr (!std::is_same_v<C, typename C::Super>)
-            t->base = &C::Super::staticType();
+        if constexpr (!root)
+            t->base = &Base::staticType();
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
             t->create = []() -> Object* { return new C(); };
         t->cast = [](Object* o) -> void* { return static_cast<C*>(o); };
+        t->isInstance = [](const Object& o) { return dynamic_cast<const C*>(&o) != nullptr; };
         if constexpr (std::is_base_of_v<Component, C>) {
             if constexpr (!std::is_same_v<decltype(&C::Update), void (Component::*)()>)
                 t->hooks |= HookUpdate;
@@ -188,24 +219,26 @@ template <class C> struct TypeBuilder : ClassBuilder<C> {
                 t->hooks |= HookPhysics2D;
         }
         TypeBuilder<C> b(*t);
-        if (describe)
-            describe(b);
+        C::describeType(b);
         TypeInfo::add(*t);
         return *t;
     }
 };
 
-// Defines the reflection entry of Class; the block that follows describes its fields and operations
-// through `t`.
+// Defines the reflection entry of Class; the block that follows (the body of Class::describeType) describes
+// its fields and operations through `t`.
 #define TOBBIN_REGISTER(Class)                                                                               \
-    static void tobbinDescribe_##Class(::tobbin::TypeBuilder<Class>& t);                                     \
     const ::tobbin::TypeInfo& Class::staticType() {                                                          \
-        static ::tobbin::TypeInfo& info =                                                                    \
-            ::tobbin::TypeBuilder<Class>::build(#Class, &tobbinDescribe_##Class);                            \
+        static ::tobbin::TypeInfo& info = ::tobbin::TypeBuilder<Class>::build(#Class);                       \
         return info;                                                                                         \
     }                                                                                                        \
     [[maybe_unused]] static const ::tobbin::TypeInfo& tobbinRegistered_##Class = Class::staticType();        \
-    static void tobbinDescribe_##Class([[maybe_unused]] ::tobbin::TypeBuilder<Class>& t)
+    void Class::describeType([[maybe_unused]] ::tobbin::TypeBuilder<Class>& t)
+
+// The authors' reference of every registered type: its base, fields (name, kind, default value),
+// operations (name, argument kind) and the enumerations the fields use. Defaults come from a fresh
+// instance of the type (or, for an abstract one, of its first concrete descendant).
+nlohmann::json describeTypes();
 
 // Runs each call in order: the operation named `op` on the target component, or on every component of a
 // target object that has it.

@@ -108,31 +108,38 @@ std::optional<std::string> Resources::loadText(std::string_view name) const {
 
 GameObject* Resources::prototype(std::string_view templatePath) {
     std::string key(templatePath);
+    fs::path file = dataDir_ / "templates" / (key + ".json");
+    if (std::find(building_.begin(), building_.end(), key) != building_.end()) {
+        std::string chain;
+        for (auto it = std::find(building_.begin(), building_.end(), key); it != building_.end(); ++it)
+            chain += *it + " -> ";
+        log::errorf("{}: the template is based on or contains itself ({}{}); refused", file.string(), chain,
+                    key);
+        return nullptr;
+    }
     if (auto it = prototypes_.find(key); it != prototypes_.end())
         return it->second.get();
-    prototypes_[key] = {}; // a template that (indirectly) contains itself reads as missing
-    fs::path file = dataDir_ / "templates" / (key + ".json");
+    prototypes_[key] = {}; // read as missing from now on unless it builds
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         log::errorf("{}: no such template", file.string());
         return nullptr;
     }
-    if (prototypeDepth_ >= kMaxTemplateNesting) {
+    if (building_.size() >= static_cast<std::size_t>(kMaxTemplateNesting)) {
         log::errorf("{}: templates nested more than {} deep", file.string(), kMaxTemplateNesting);
         return nullptr;
     }
     auto j = readJsonFile(file);
     if (!j)
         return nullptr;
+    building_.push_back(key);
     ObjectBuilder builder(file.string());
-    ++prototypeDepth_;
     GameObject* root = builder.buildRoot(*j);
     if (root)
         builder.applyFields();
-    --prototypeDepth_;
-    if (!root)
-        return nullptr;
-    prototypes_[key] = Ref<GameObject>(root);
+    building_.pop_back();
+    if (root)
+        prototypes_[key] = Ref<GameObject>(root);
     return root;
 }
 

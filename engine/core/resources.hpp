@@ -49,7 +49,9 @@ public:
     // Text resource data/resources/<name>.txt (or .xml, .json, or the exact file name).
     std::optional<std::string> loadText(std::string_view name) const;
 
-    // The prototype of a template (an inactive object tree outside every scene), loaded once.
+    // The prototype of a template (an inactive object tree outside every scene), loaded once. A template
+    // may be based on (or contain) other templates to any depth; one that comes back to itself is refused
+    // with an error naming the chain.
     GameObject* prototype(std::string_view templatePath);
 
     // Shared asset cache, keyed by type and path.
@@ -68,7 +70,7 @@ private:
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets_;
     std::vector<std::unique_ptr<DataAsset>> created_;
     std::map<std::string, Ref<GameObject>, std::less<>> prototypes_;
-    int prototypeDepth_ = 0;
+    std::vector<std::string> building_; // templates being built, outermost first
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
 };
 

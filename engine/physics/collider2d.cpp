@@ -13,10 +13,6 @@
 namespace tobbin {
 
 TOBBIN_REGISTER(Collider2D) {
-    Collider2D::reflect(t);
-}
-
-void Collider2D::reflect(TypeBuilder<Collider2D>& t) {
     t.field("isTrigger", &Collider2D::isTrigger_);
     t.field("offset", &Collider2D::offset_);
     t.field("density", &Collider2D::density_, {0, kMaxPhysicsValue});
@@ -291,10 +287,6 @@ bool addOutline(std::vector<glm::vec2> pts, std::vector<b2PolygonShape>& out) {
 } // namespace
 
 TOBBIN_REGISTER(BoxCollider2D) {
-    BoxCollider2D::reflect(t);
-}
-
-void BoxCollider2D::reflect(TypeBuilder<BoxCollider2D>& t) {
     t.field("size", &BoxCollider2D::size_);
 }
 
@@ -321,10 +313,6 @@ bool BoxCollider2D::buildShapes(const Affine2& toBody, Shapes& out) const {
 }
 
 TOBBIN_REGISTER(CircleCollider2D) {
-    CircleCollider2D::reflect(t);
-}
-
-void CircleCollider2D::reflect(TypeBuilder<CircleCollider2D>& t) {
     t.field("radius", &CircleCollider2D::radius_);
 }
 
@@ -350,10 +338,6 @@ bool CircleCollider2D::buildShapes(const Affine2& toBody, Shapes& out) const {
 }
 
 TOBBIN_REGISTER(PolygonCollider2D) {
-    PolygonCollider2D::reflect(t);
-}
-
-void PolygonCollider2D::reflect(TypeBuilder<PolygonCollider2D>& t) {
     t.field("points", &PolygonCollider2D::points_);
 }
 
@@ -378,10 +362,6 @@ bool PolygonCollider2D::buildShapes(const Affine2& toBody, Shapes& out) const {
 }
 
 TOBBIN_REGISTER(EdgeCollider2D) {
-    EdgeCollider2D::reflect(t);
-}
-
-void EdgeCollider2D::reflect(TypeBuilder<EdgeCollider2D>& t) {
     t.field("points", &EdgeCollider2D::points_);
 }
 

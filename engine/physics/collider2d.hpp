@@ -50,7 +50,6 @@ struct Collision2D {
 
 class Collider2D : public Component {
     TOBBIN_TYPE(Collider2D, Component)
-    static void reflect(TypeBuilder<Collider2D>& t);
 
 public:
     ~Collider2D() override;
@@ -129,7 +128,6 @@ private:
 
 class BoxCollider2D final : public Collider2D {
     TOBBIN_TYPE(BoxCollider2D, Collider2D)
-    static void reflect(TypeBuilder<BoxCollider2D>& t);
 
 public:
     glm::vec2 size() const { return size_; }
@@ -144,7 +142,6 @@ private:
 
 class CircleCollider2D final : public Collider2D {
     TOBBIN_TYPE(CircleCollider2D, Collider2D)
-    static void reflect(TypeBuilder<CircleCollider2D>& t);
 
 public:
     float radius() const { return radius_; }
@@ -160,7 +157,6 @@ private:
 // A closed outline (convex or not; concave outlines are split into triangles).
 class PolygonCollider2D final : public Collider2D {
     TOBBIN_TYPE(PolygonCollider2D, Collider2D)
-    static void reflect(TypeBuilder<PolygonCollider2D>& t);
 
 public:
     const std::vector<glm::vec2>& points() const { return points_; }
@@ -176,7 +172,6 @@ private:
 // An open chain of segments, solid from both sides.
 class EdgeCollider2D final : public Collider2D {
     TOBBIN_TYPE(EdgeCollider2D, Collider2D)
-    static void reflect(TypeBuilder<EdgeCollider2D>& t);
 
 public:
     const std::vector<glm::vec2>& points() const { return points_; }

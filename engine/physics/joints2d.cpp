@@ -10,10 +10,6 @@
 namespace tobbin {
 
 TOBBIN_REGISTER(Joint2D) {
-    Joint2D::reflect(t);
-}
-
-void Joint2D::reflect(TypeBuilder<Joint2D>& t) {
     t.field("connectedBody", &Joint2D::connectedBody_);
     t.field("anchor", &Joint2D::anchor_);
     t.field("connectedAnchor", &Joint2D::connectedAnchor_);
@@ -100,10 +96,6 @@ b2Vec2 Joint2D::anchorB(const b2Body& a, const b2Body& b) const {
 }
 
 TOBBIN_REGISTER(WheelJoint2D) {
-    WheelJoint2D::reflect(t);
-}
-
-void WheelJoint2D::reflect(TypeBuilder<WheelJoint2D>& t) {
     t.field("useMotor", &WheelJoint2D::useMotor_);
     t.field("motorSpeed", &WheelJoint2D::motorSpeed_);
     t.field("maxMotorTorque", &WheelJoint2D::maxMotorTorque_);
@@ -147,10 +139,6 @@ void WheelJoint2D::setMaxMotorTorque(float torque) {
 }
 
 TOBBIN_REGISTER(DistanceJoint2D) {
-    DistanceJoint2D::reflect(t);
-}
-
-void DistanceJoint2D::reflect(TypeBuilder<DistanceJoint2D>& t) {
     t.field("distance", &DistanceJoint2D::distance_);
     t.field("autoConfigureDistance", &DistanceJoint2D::autoConfigureDistance_);
     t.field("maxDistanceOnly", &DistanceJoint2D::maxDistanceOnly_);

@@ -15,7 +15,6 @@ class Rigidbody2D;
 
 class Joint2D : public Component {
     TOBBIN_TYPE(Joint2D, Component)
-    static void reflect(TypeBuilder<Joint2D>& t);
 
 public:
     ~Joint2D() override;
@@ -54,7 +53,6 @@ private:
 // A wheel on a spring along an axis, with a motor that can be switched on and off.
 class WheelJoint2D final : public Joint2D {
     TOBBIN_TYPE(WheelJoint2D, Joint2D)
-    static void reflect(TypeBuilder<WheelJoint2D>& t);
 
 public:
     bool useMotor() const { return useMotor_; }
@@ -80,7 +78,6 @@ private:
 // Keeps the anchors at a distance (or at most at that distance).
 class DistanceJoint2D final : public Joint2D {
     TOBBIN_TYPE(DistanceJoint2D, Joint2D)
-    static void reflect(TypeBuilder<DistanceJoint2D>& t);
 
 public:
     DistanceJoint2D() { autoConfigureConnectedAnchor_ = false; }

@@ -12,10 +12,6 @@
 namespace tobbin {
 
 TOBBIN_REGISTER(Collider) {
-    Collider::reflect(t);
-}
-
-void Collider::reflect(TypeBuilder<Collider>& t) {
     t.field("isTrigger", &Collider::isTrigger_);
 }
 
@@ -50,10 +46,6 @@ void Collider::warnBadData(const std::string& what) const {
 }
 
 TOBBIN_REGISTER(BoxCollider) {
-    BoxCollider::reflect(t);
-}
-
-void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
     t.field("center", &BoxCollider::center_);
     t.field("size", &BoxCollider::size_);
 }
@@ -112,10 +104,6 @@ bool BoxCollider::raycast(const Ray& ray, float maxDistance, bool backFaces, Ray
 }
 
 TOBBIN_REGISTER(SphereCollider) {
-    SphereCollider::reflect(t);
-}
-
-void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) {
     t.field("center", &SphereCollider::center_);
     t.field("radius", &SphereCollider::radius_);
 }

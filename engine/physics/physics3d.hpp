@@ -23,7 +23,6 @@ struct RaycastHit {
 
 class Collider : public Component {
     TOBBIN_TYPE(Collider, Component)
-    static void reflect(TypeBuilder<Collider>& t);
 
 public:
     ~Collider() override;
@@ -50,7 +49,6 @@ private:
 
 class BoxCollider final : public Collider {
     TOBBIN_TYPE(BoxCollider, Collider)
-    static void reflect(TypeBuilder<BoxCollider>& t);
 
 public:
     glm::vec3 center() const { return center_; }
@@ -69,7 +67,6 @@ private:
 
 class SphereCollider final : public Collider {
     TOBBIN_TYPE(SphereCollider, Collider)
-    static void reflect(TypeBuilder<SphereCollider>& t);
 
 public:
     glm::vec3 center() const { return center_; }

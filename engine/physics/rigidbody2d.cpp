@@ -16,10 +16,6 @@ bool has(RigidbodyConstraints2D set, RigidbodyConstraints2D flag) {
 } // namespace
 
 TOBBIN_REGISTER(Rigidbody2D) {
-    Rigidbody2D::reflect(t);
-}
-
-void Rigidbody2D::reflect(TypeBuilder<Rigidbody2D>& t) {
     t.field("bodyType", &Rigidbody2D::bodyType_);
     t.field("simulated", &Rigidbody2D::simulated_);
     t.field("useAutoMass", &Rigidbody2D::useAutoMass_);

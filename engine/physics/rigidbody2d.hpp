@@ -23,7 +23,6 @@ enum class ForceMode2D { Force, Impulse };
 
 class Rigidbody2D final : public Component {
     TOBBIN_TYPE(Rigidbody2D, Component)
-    static void reflect(TypeBuilder<Rigidbody2D>& t);
 
 public:
     ~Rigidbody2D() override;

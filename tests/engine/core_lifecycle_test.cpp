@@ -145,6 +145,17 @@ TEST_F(Handles, ReadEmptyOnceDestroyedAndNeverAliasANewObject) {
     EXPECT_EQ(Ref<GameObject>(fresh[0]).get(), fresh[0]);
 }
 
+#ifndef NDEBUG
+TEST_F(Handles, DereferencingADeadOrUnsetHandleStopsWithAMessage) {
+    GameObject* a = GameObject::create("A");
+    Ref<Probe> rp(a->addComponent<Probe>());
+    EXPECT_EQ(rp->label, "?"); // live: reads through
+    DestroyImmediate(a);
+    EXPECT_DEATH((void)rp->label, "after its target was destroyed");
+    EXPECT_DEATH((void)*Ref<GameObject>(), "never set");
+}
+#endif
+
 TEST_F(Handles, DestroyAfterADelayOfGameTime) {
     GameObject* a = GameObject::create("A");
     Ref<GameObject> r(a);
