@@ -165,6 +165,8 @@ class DoorLatch : public Component {
 public:
     Ref<Animator> door;
     void OnEnable() override {
+        if (!door)
+            return;
         door->setBool("Locked", true);
         door->play("Open", 0, 0.5f);
     }
