@@ -55,6 +55,21 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         return pid;
     }
+    // Waits (up to a minute, however busy the machine) until the process catches TERM and INT, read from
+    // the caught-signal mask the kernel shows for it; a fixed sleep loses that race on a loaded machine.
+    static bool catchesStopSignals(pid_t pid) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const unsigned long long wanted = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1));
+        while (std::chrono::steady_clock::now() < until) {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("SigCgt:", 0) == 0 &&
+                    (std::stoull(line.substr(7), nullptr, 16) & wanted) == wanted)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
     Outcome wait(pid_t pid) {
         int status = 0;
         Outcome r;
@@ -119,7 +134,7 @@ TEST_F(Cli, TermAndIntEndARunAndItsOutputsAreStillWritten) {
     for (int sig : {SIGTERM, SIGINT}) {
         const fs::path dump = dir / ("stopped" + std::to_string(sig) + ".json");
         pid_t pid = start({"--frames", "100000000", "--scene", "Empty", "--dump", dump.string()});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(catchesStopSignals(pid)) << "the run never installed its signal handlers";
         ::kill(pid, sig);
         Outcome r = wait(pid);
         EXPECT_EQ(r.exitCode, 128 + sig) << r.output;
