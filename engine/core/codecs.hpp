@@ -94,6 +94,8 @@ public:
     }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
+    // Whether get() has been answered already (it loads nothing more).
+    bool resolved() const { return cache_ != nullptr; }
 
 private:
     mutable std::shared_ptr<T> cache_;

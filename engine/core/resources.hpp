@@ -57,6 +57,9 @@ public:
     // Shared asset cache, keyed by type and path.
     std::shared_ptr<void> cached(const std::type_info& type, const std::string& path,
                                  const std::function<std::shared_ptr<void>()>& load);
+    bool isCached(const std::type_info& type, const std::string& path) const {
+        return cache_.count({std::type_index(type), path}) > 0;
+    }
 
     void clear();
 

@@ -2,6 +2,7 @@
 
 #include "engine/platform/files.hpp"
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 #include <system_error>
 
@@ -28,6 +29,17 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
         error = e.what();
         return false;
     }
+    return true;
+}
+
+bool readImage(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    int channels = 0;
+    rgba.clear();
+    std::uint8_t* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!pixels)
+        return false;
+    rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Image files: PNG encoding of pixel buffers.
+// Image files: PNG encoding and decoding of pixel buffers.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tobbin::platform {
 
@@ -10,5 +11,9 @@ namespace tobbin::platform {
 // failure, with the reason in `error`.
 bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba, int stride,
               std::string& error);
+
+// Reads an image file as 8-bit RGBA pixels (rows top to bottom); false, with the pixels left empty, when it
+// cannot be read.
+bool readImage(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
 
 } // namespace tobbin::platform

@@ -55,51 +55,6 @@ void fillQuad(SDL_Renderer* r, SDL_Texture* texture, const Quad& quad, Color col
     SDL_RenderGeometry(r, texture, v, 4, idx, 6);
 }
 
-void drawOverlay(SDL_Renderer* r, int width, int height, Color color, float ttime) {
-    if (ttime >= kOverlayOpen || color.a <= 0)
-        return;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    if (ttime <= 0) {
-        SDL_Color c = toSdl(color, 1);
-        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(r, nullptr);
-        return;
-    }
-    constexpr int kSegments = 48;
-    const float pi = 3.14159265358979f;
-    float w = static_cast<float>(width), h = static_cast<float>(height);
-    float reach = 0.5f * std::sqrt(w * w + h * h);
-    float soft = 0.3f * reach;
-    float open = ttime / kOverlayOpen;
-    float hole = open * (reach + soft) - soft; // alpha rises from 0 at `hole` to 1 at hole + soft
-    // The outer ring's polygon must still enclose the corners.
-    float outer = reach / std::cos(pi / kSegments) + 2;
-    std::vector<float> radii = stops(hole, soft, outer);
-    glm::vec2 centre{w * 0.5f, h * 0.5f};
-    std::vector<SDL_Vertex> verts;
-    verts.reserve(radii.size() * kSegments);
-    for (float rad : radii) {
-        SDL_Color c = toSdl(color, smoothstep(hole, hole + soft, rad));
-        for (int s = 0; s < kSegments; ++s) {
-            float a = 2 * pi * static_cast<float>(s) / kSegments;
-            verts.push_back({{centre.x + rad * std::cos(a), centre.y + rad * std::sin(a)}, c, {0, 0}});
-        }
-    }
-    std::vector<int> idx;
-    for (std::size_t ring = 0; ring + 1 < radii.size(); ++ring) {
-        if (verts[ring * kSegments].color.a == 0 && verts[(ring + 1) * kSegments].color.a == 0)
-            continue;
-        for (int s = 0; s < kSegments; ++s) {
-            int a = static_cast<int>(ring) * kSegments + s,
-                b = static_cast<int>(ring) * kSegments + (s + 1) % kSegments;
-            idx.insert(idx.end(), {a, b, b + kSegments, a, b + kSegments, a + kSegments});
-        }
-    }
-    if (!idx.empty())
-        SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                           static_cast<int>(idx.size()));
-}
-
 void drawWipe(SDL_Renderer* r, SDL_Texture* texture, const Quad& quad, float ttime) {
     if (!texture || ttime >= kWipeEnd)
         return;

@@ -1,5 +1,6 @@
 #pragma once
-// The built-in material effects, drawn as triangle meshes with per-vertex colour.
+// The built-in material effects drawn as triangle meshes with per-vertex colour (the overlay has its own
+// file).
 
 #include "engine/core/color.hpp"
 
@@ -11,8 +12,7 @@ struct SDL_Texture;
 
 namespace tobbin::effects {
 
-// "_Ttime" at which the overlay is fully open, and at which the wipe has revealed everything.
-constexpr float kOverlayOpen = 1.6f;
+// "_Ttime" at which the wipe has revealed everything.
 constexpr float kWipeEnd = 2.0f;
 
 // Corners in target pixels: bottom left, bottom right, top right, top left.
@@ -20,9 +20,6 @@ using Quad = std::array<glm::vec2, 4>;
 
 // The quad filled with the texture (or plain colour without one), multiplied by colour.
 void fillQuad(SDL_Renderer* r, SDL_Texture* texture, const Quad& quad, Color color);
-// Covers the whole target at ttime <= 0; a soft-edged round hole opens from the centre as ttime grows
-// and has left the screen at kOverlayOpen.
-void drawOverlay(SDL_Renderer* r, int width, int height, Color color, float ttime);
 // The texture over the quad at ttime 0, wiped away left to right with a soft edge until kWipeEnd.
 void drawWipe(SDL_Renderer* r, SDL_Texture* texture, const Quad& quad, float ttime);
 

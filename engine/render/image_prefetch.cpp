@@ -28,9 +28,9 @@ ImagePrefetch::~ImagePrefetch() {
         queue_.clear();
     }
     wake_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
-    for (auto& [path, s] : ready_)
+    for (std::thread& w : workers_)
+        w.join();
+    for (auto& [job, s] : ready_)
         if (s)
             SDL_FreeSurface(s);
     if (g_prefetch == this)
@@ -42,27 +42,45 @@ ImagePrefetch* ImagePrefetch::instance() {
 }
 
 void ImagePrefetch::request(const std::string& path) {
+    queue({path, 0, 0});
+}
+
+void ImagePrefetch::request(const std::string& path, int width, int height) {
+    queue({path, width, height});
+}
+
+SDL_Surface* ImagePrefetch::take(const std::string& path) {
+    return claim({path, 0, 0});
+}
+
+SDL_Surface* ImagePrefetch::take(const std::string& path, int width, int height) {
+    return claim({path, width, height});
+}
+
+void ImagePrefetch::queue(Job job) {
     {
         std::lock_guard lock(mutex_);
-        if (ready_.count(path) || path == inFlight_ ||
-            std::find(queue_.begin(), queue_.end(), path) != queue_.end())
+        if (ready_.count(job) || std::find(inFlight_.begin(), inFlight_.end(), job) != inFlight_.end() ||
+            std::find(queue_.begin(), queue_.end(), job) != queue_.end())
             return;
-        queue_.push_back(path);
-        if (!worker_.joinable())
-            worker_ = std::thread([this] { work(); });
+        queue_.push_back(std::move(job));
+        // Workers start with the first request: up to four, leaving a core to the main thread.
+        const std::size_t wanted = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 5) - 1;
+        if (workers_.size() < std::min(wanted, queue_.size() + inFlight_.size()))
+            workers_.emplace_back([this] { work(); });
     }
     wake_.notify_one();
 }
 
-SDL_Surface* ImagePrefetch::take(const std::string& path) {
+SDL_Surface* ImagePrefetch::claim(const Job& job) {
     std::unique_lock lock(mutex_);
     // Still waiting in the queue: the caller reads it now itself. Being read: wait for it.
-    if (auto q = std::find(queue_.begin(), queue_.end(), path); q != queue_.end()) {
+    if (auto q = std::find(queue_.begin(), queue_.end(), job); q != queue_.end()) {
         queue_.erase(q);
         return nullptr;
     }
-    done_.wait(lock, [&] { return inFlight_ != path; });
-    auto it = ready_.find(path);
+    done_.wait(lock, [&] { return std::find(inFlight_.begin(), inFlight_.end(), job) == inFlight_.end(); });
+    auto it = ready_.find(job);
     if (it == ready_.end())
         return nullptr;
     SDL_Surface* s = it->second;
@@ -72,27 +90,33 @@ SDL_Surface* ImagePrefetch::take(const std::string& path) {
 
 std::size_t ImagePrefetch::pending() const {
     std::lock_guard lock(mutex_);
-    return queue_.size() + (inFlight_.empty() ? 0 : 1);
+    return queue_.size() + inFlight_.size();
 }
 
 void ImagePrefetch::work() {
     const std::filesystem::path data = engine_.dataDir();
+    // SDL keeps per-thread state (its error text) that only its own threads free on their own.
+    struct Cleanup {
+        ~Cleanup() { SDL_TLSCleanup(); }
+    } cleanup;
     for (;;) {
-        std::string path;
+        Job job;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
             if (stop_)
                 return;
-            path = queue_.front();
+            job = queue_.front();
             queue_.pop_front();
-            inFlight_ = path;
+            inFlight_.push_back(job);
         }
-        SDL_Surface* s = Sprite::rasterise((data / path).string(), 1.0f);
+        const std::string file = (data / job.path).string();
+        SDL_Surface* s = job.width > 0 ? Sprite::rasteriseSized(file, job.width, job.height)
+                                       : Sprite::rasterise(file, 1.0f);
         {
             std::lock_guard lock(mutex_);
-            ready_[path] = s;
-            inFlight_.clear();
+            ready_[job] = s;
+            std::erase(inFlight_, job);
         }
         done_.notify_all();
     }

@@ -1,8 +1,9 @@
 #pragma once
-// Rasterises pictures on a worker thread ahead of their first use, so that a scene that will need many of
-// them (the town after the menu) does not pay for it in its first frames. Sprite loading takes a prefetched
-// picture when there is one (waiting for it only while the worker is reading it; one still queued is read
-// on the spot instead); the result is the same picture that loading it on the spot gives.
+// Rasterises pictures on worker threads ahead of their first use, so that a scene that will need many of
+// them (the town after the menu) does not pay for it in its first frames, and so that the pictures a frame
+// is about to draw are read in parallel. Sprite loading takes a prefetched picture when there is one
+// (waiting for it only while a worker is reading it; one still queued is read on the spot instead); the
+// result is the same picture that loading it on the spot gives.
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 struct SDL_Surface;
@@ -25,24 +27,37 @@ public:
     ~ImagePrefetch() override;
     static ImagePrefetch* instance();
 
-    // Queues a picture (path relative to the data folder) at its natural size.
+    // Queues a picture (path relative to the data folder) at its natural size, or vector art at exactly
+    // width × height pixels.
     void request(const std::string& path);
-    // The prefetched picture of that path (owned by the caller from then on), or nullptr if it was never
-    // requested or could not be read.
+    void request(const std::string& path, int width, int height);
+    // The prefetched picture (owned by the caller from then on), or nullptr if it was never requested or
+    // could not be read.
     SDL_Surface* take(const std::string& path);
+    SDL_Surface* take(const std::string& path, int width, int height);
     std::size_t pending() const;
 
 private:
+    struct Job {
+        std::string path;
+        int width = 0, height = 0; // 0: natural size
+        bool operator==(const Job&) const = default;
+        bool operator<(const Job& o) const {
+            return std::tie(path, width, height) < std::tie(o.path, o.width, o.height);
+        }
+    };
+    void queue(Job job);
+    SDL_Surface* claim(const Job& job);
     void work();
 
     Engine& engine_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;
-    std::deque<std::string> queue_;
-    std::string inFlight_;
-    std::map<std::string, SDL_Surface*> ready_;
+    std::deque<Job> queue_;
+    std::vector<Job> inFlight_;
+    std::map<Job, SDL_Surface*> ready_;
     bool stop_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 // Puts the pictures of some art folders into the prefetch queue when it starts (for example in the menu,

@@ -1,6 +1,7 @@
 #include "engine/render/quad_renderer.hpp"
 
 #include "engine/render/effects.hpp"
+#include "engine/render/overlay.hpp"
 
 #include <SDL.h>
 
@@ -20,12 +21,19 @@ Bounds QuadRenderer::bounds() const {
     return b;
 }
 
+bool QuadRenderer::coversView() const {
+    Material* m = sharedMaterial();
+    return m && m->effect == MaterialEffect::Overlay &&
+           effects::overlayIsOpaque(m->getColor("_Color"), m->getFloat("_Ttime"));
+}
+
 void QuadRenderer::draw(const RenderContext& ctx) {
     Material* m = sharedMaterial();
     if (!m)
         return;
     if (m->effect == MaterialEffect::Overlay) {
-        effects::drawOverlay(ctx.sdl, ctx.width, ctx.height, m->getColor("_Color"), m->getFloat("_Ttime"));
+        effects::drawOverlay(ctx.renderer, overlay_, ctx.width, ctx.height, m->getColor("_Color"),
+                             m->getFloat("_Ttime"));
         return;
     }
     const glm::mat4& w = transform().localToWorld();

@@ -85,12 +85,15 @@ void RenderSystem::add(Renderer& r) {
         return;
     r.registryIndex_ = renderers_.size();
     renderers_.push_back(&r);
+    fresh_.push_back(&r);
 }
 
 void RenderSystem::remove(Renderer& r) {
     std::size_t i = r.registryIndex_;
     if (i >= renderers_.size() || renderers_[i] != &r)
         return;
+    if (!fresh_.empty())
+        std::erase(fresh_, &r);
     renderers_[i] = renderers_.back();
     renderers_[i]->registryIndex_ = i;
     renderers_.pop_back();
@@ -111,15 +114,44 @@ void RenderSystem::render() {
         return;
     SDL_Renderer* r = renderer_.get();
     SDL_GetRendererOutputSize(r, &width_, &height_);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
     drawn_ = 0;
     cameras_ = Camera::allCameras();
     std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : cameras_)
-        drawCamera(*c);
+    if (views_.size() < cameras_.size())
+        views_.resize(cameras_.size());
+    // The pictures of renderers new this frame are read in parallel before anything asks for them.
+    for (Renderer* fresh : fresh_)
+        fresh->requestArt();
+    fresh_.clear();
+    // What each camera draws; the last renderer that covers the whole view hides everything before it.
+    std::size_t firstCamera = 0, firstItem = 0;
+    bool covered = false;
+    for (std::size_t c = 0; c < cameras_.size(); ++c) {
+        collect(*cameras_[c], views_[c]);
+        for (std::size_t i = views_[c].size(); i-- > 0;)
+            if (views_[c][i].renderer->coversView()) {
+                firstCamera = c;
+                firstItem = i;
+                covered = true;
+                break;
+            }
+    }
+    // A screen that the first camera drawn clears (or a cover paints) needs no clearing of its own.
+    const bool clears =
+        !cameras_.empty() && cameras_[firstCamera]->clearFlags == CameraClearFlags::SolidColor;
+    if (!covered && !clears) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
+    for (std::size_t c = firstCamera; c < cameras_.size(); ++c) {
+        const RenderContext ctx = contextFor(*cameras_[c]);
+        for (std::size_t i = c == firstCamera ? firstItem : 0; i < views_[c].size(); ++i)
+            views_[c][i].renderer->prepare(ctx);
+    }
+    for (std::size_t c = firstCamera; c < cameras_.size(); ++c)
+        drawCamera(*cameras_[c], views_[c], c == firstCamera ? firstItem : 0, !(covered && c == firstCamera));
     const double now = Time::get().time;
     std::erase_if(debugLines_, [now](const DebugLine& l) { return l.drawn && now >= l.until; });
 }
@@ -140,17 +172,46 @@ void RenderSystem::drawDebugLines(const RenderContext& ctx) {
     }
 }
 
-void RenderSystem::drawCamera(const Camera& camera) {
+void RenderSystem::collect(const Camera& camera, std::vector<Item>& items) {
+    Bounds view = camera.viewBounds();
+    items.clear();
+    for (Renderer* rd : renderers_) {
+        if (!camera.sees(rd->gameObject().layer()) || !rd->bounds().overlaps(view))
+            continue;
+        items.push_back({sortingLayer(*rd), rd->sortingOrder, rd->sortingDepth(), rd->instanceId(), rd});
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer)
+            return a.layer < b.layer;
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        return a.id < b.id;
+    });
+}
+
+void RenderSystem::drawCamera(const Camera& camera, const std::vector<Item>& items, std::size_t from,
+                              bool clear) {
     SDL_Renderer* r = renderer_.get();
-    if (camera.clearFlags == CameraClearFlags::SolidColor) {
+    if (clear && camera.clearFlags == CameraClearFlags::SolidColor) {
         auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
         const Color& bg = camera.backgroundColor;
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, ch(bg.r), ch(bg.g), ch(bg.b), 255);
         SDL_RenderClear(r);
     }
+    const RenderContext ctx = contextFor(camera);
+    for (std::size_t i = from; i < items.size(); ++i)
+        items[i].renderer->draw(ctx);
+    drawn_ += items.size() - from;
+    if (&camera == Camera::main())
+        drawDebugLines(ctx);
+}
+
+RenderContext RenderSystem::contextFor(const Camera& camera) const {
     RenderContext ctx;
-    ctx.sdl = r;
+    ctx.sdl = renderer_.get();
     ctx.renderer = renderer_;
     ctx.camera = &camera;
     ctx.width = width_;
@@ -160,28 +221,7 @@ void RenderSystem::drawCamera(const Camera& camera) {
     ctx.pixelsPerUnit = static_cast<float>(height_) / (2 * camera.orthographicSize);
     ctx.cameraPosition = camera.transform().position();
     ctx.toCamera = glm::inverse(camera.transform().rotation());
-
-    Bounds view = camera.viewBounds();
-    items_.clear();
-    for (Renderer* rd : renderers_) {
-        if (!camera.sees(rd->gameObject().layer()) || !rd->bounds().overlaps(view))
-            continue;
-        items_.push_back({sortingLayer(*rd), rd->sortingOrder, rd->sortingDepth(), rd->instanceId(), rd});
-    }
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.layer != b.layer)
-            return a.layer < b.layer;
-        if (a.order != b.order)
-            return a.order < b.order;
-        if (a.depth != b.depth)
-            return a.depth > b.depth;
-        return a.id < b.id;
-    });
-    for (const Item& it : items_)
-        it.renderer->draw(ctx);
-    drawn_ += items_.size();
-    if (&camera == Camera::main())
-        drawDebugLines(ctx);
+    return ctx;
 }
 
 void RenderSystem::endOfFrame() {

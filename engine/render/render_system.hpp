@@ -5,6 +5,7 @@
 #include "engine/core/color.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/sdl.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/render/text_cache.hpp"
 #include "engine/render/texture.hpp"
 
@@ -20,8 +21,6 @@ struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace tobbin {
-
-struct RenderContext;
 
 class Renderer;
 class Camera;
@@ -79,7 +78,18 @@ public:
     std::size_t debugLineCount() const { return debugLines_.size(); }
 
 private:
-    void drawCamera(const Camera& camera);
+    struct Item {
+        int layer;
+        int order;
+        float depth;
+        int id;
+        Renderer* renderer;
+    };
+    // The renderers the camera sees, in drawing order.
+    void collect(const Camera& camera, std::vector<Item>& items);
+    // Clears (when asked and the camera clears) and draws items from `from` on.
+    void drawCamera(const Camera& camera, const std::vector<Item>& items, std::size_t from, bool clear);
+    RenderContext contextFor(const Camera& camera) const;
     int sortingLayer(const Renderer& r);
 
     Engine& engine_;
@@ -91,14 +101,8 @@ private:
     int width_ = 0, height_ = 0;
     TextCache text_;
     std::vector<Renderer*> renderers_;
-    struct Item {
-        int layer;
-        int order;
-        float depth;
-        int id;
-        Renderer* renderer;
-    };
-    std::vector<Item> items_;
+    std::vector<Renderer*> fresh_;         // added since the last frame
+    std::vector<std::vector<Item>> views_; // per camera, storage kept between frames
     std::vector<Camera*> cameras_;
     std::size_t drawn_ = 0;
     struct DebugLine {

@@ -65,6 +65,13 @@ class Renderer : public Component {
 
     // The effective tint; renderers with state of their own add it after calling this.
     void dumpState(nlohmann::json& out) const override;
+    // Whether this frame it paints every pixel of the view opaquely, so that nothing drawn before it shows.
+    virtual bool coversView() const { return false; }
+    // Before the first frame it is drawn in: asks the prefetch workers for the pictures it will load.
+    virtual void requestArt() {}
+    // Before a frame draws it: asks the prefetch workers for the pictures this draw will rasterise, so
+    // that those of the whole frame are read in parallel.
+    virtual void prepare(const RenderContext&) {}
 
     void OnEnable() override;
     void OnDisable() override;

@@ -5,6 +5,7 @@
 #include "engine/core/loader.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/core/time.hpp"
 #include "engine/render/image_prefetch.hpp"
 
 #include <SDL.h>
@@ -89,6 +90,26 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
 
 } // namespace
 
+SDL_Surface* Sprite::rasteriseSized(const std::string& file, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw)
+        return nullptr;
+    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    if (!raw)
+        return nullptr;
+    // The rasteriser rounds its size up and keeps the art's proportions: copy into exactly the size asked.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s) {
+        SDL_FillRect(s, nullptr, 0);
+        SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE);
+        SDL_Rect part{0, 0, std::min(width, raw->w), std::min(height, raw->h)};
+        SDL_BlitSurface(raw, &part, s, nullptr);
+    }
+    SDL_FreeSurface(raw);
+    return s;
+}
+
 SDL_Surface* Sprite::rasterise(const std::string& file, float scale) {
     return lowerExtension(file) == ".svg" ? loadSvg(file, scale) : IMG_Load(file.c_str());
 }
@@ -115,6 +136,66 @@ std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, glm::ve
     s->pivot = pivot;
     s->pixelsPerUnit = pixelsPerUnit;
     return s;
+}
+
+namespace {
+constexpr int kMaxSide = 4096;
+constexpr std::uint64_t kKeepFrames = 600; // a size not drawn for this long is dropped
+constexpr float kNear = 0.04f;             // what "within a few percent" means while the size changes
+} // namespace
+
+bool Sprite::rasterisedAt(int width, int height) const {
+    return !texture || placeholder || lowerExtension(path) != ".svg" ||
+           (width == texture->width() && height == texture->height());
+}
+
+Sprite::Sized* Sprite::keptNear(int width, int height, bool settled) {
+    auto near = [&](const Sized& s, float tolerance) {
+        return std::abs(s.width - width) <= tolerance * static_cast<float>(width) &&
+               std::abs(s.height - height) <= tolerance * static_cast<float>(height);
+    };
+    auto it = std::find_if(sized_.begin(), sized_.end(), [&](const Sized& s) { return near(s, 0); });
+    if (it == sized_.end() && !settled)
+        it = std::find_if(sized_.begin(), sized_.end(), [&](const Sized& s) { return near(s, kNear); });
+    return it == sized_.end() ? nullptr : &*it;
+}
+
+void Sprite::prefetchAt(int width, int height, bool settled) {
+    width = std::clamp(width, 1, kMaxSide);
+    height = std::clamp(height, 1, kMaxSide);
+    if (rasterisedAt(width, height) || keptNear(width, height, settled))
+        return;
+    if (ImagePrefetch* prefetch = ImagePrefetch::instance())
+        prefetch->request(path, width, height);
+}
+
+std::shared_ptr<Texture> Sprite::textureAt(int width, int height, bool settled) {
+    width = std::clamp(width, 1, kMaxSide);
+    height = std::clamp(height, 1, kMaxSide);
+    if (rasterisedAt(width, height))
+        return texture;
+    const std::uint64_t frame = Engine::exists() ? Time::get().frameCount : 0;
+    std::erase_if(sized_, [&](const Sized& s) { return s.lastUsed + kKeepFrames < frame; });
+    if (Sized* kept = keptNear(width, height, settled)) {
+        kept->lastUsed = frame;
+        return kept->texture;
+    }
+    ImagePrefetch* prefetch = ImagePrefetch::instance();
+    SDL_Surface* surface = prefetch ? prefetch->take(path, width, height) : nullptr;
+    if (!surface) {
+        const std::string file =
+            Engine::exists() ? Engine::current().resources().fullPath(path).string() : path;
+        surface = rasteriseSized(file, width, height);
+    }
+    if (!surface) {
+        log::warnOnce("sprite-size:" + path,
+                      fmt::format("Cannot rasterise {} at {} x {}: {}; drawing it scaled", path, width,
+                                  height, IMG_GetError()));
+        return texture;
+    }
+    ++rasterisations_;
+    sized_.push_back({width, height, std::make_shared<Texture>(surface), frame});
+    return sized_.back().texture;
 }
 
 } // namespace tobbin

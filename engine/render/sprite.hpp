@@ -6,9 +6,11 @@
 
 #include "engine/render/texture.hpp"
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -23,6 +25,9 @@ public:
     // Reads an image file (an SVG at 100 pixels per unit times scale) into a new surface; nullptr on failure.
     // Safe to call from another thread.
     static SDL_Surface* rasterise(const std::string& file, float scale);
+    // An SVG file rasterised to exactly width × height pixels (32-bit ARGB); nullptr on failure. Safe to
+    // call from another thread.
+    static SDL_Surface* rasteriseSized(const std::string& file, int width, int height);
     // The same rasterised at scale × 100 pixels per unit (SVG; bitmaps keep their pixels), cached.
     static std::shared_ptr<Sprite> load(const std::string& path, float scale);
     static std::shared_ptr<Sprite> create(std::shared_ptr<Texture> texture, glm::vec2 pivot = {0.5f, 0.5f},
@@ -39,6 +44,45 @@ public:
     float pixelHeight() const { return texture ? static_cast<float>(texture->height()) : 0.0f; }
     // Size in world units.
     glm::vec2 size() const { return glm::vec2(pixelWidth(), pixelHeight()) / pixelsPerUnit; }
+
+    // The picture for a copy drawn width × height pixels: vector art rasterised at that size (kept while
+    // it is drawn), other pictures as they are. While the drawn size is still changing (settled false, a
+    // scale animation), a kept rasterisation within a few percent of it serves instead of a new one.
+    std::shared_ptr<Texture> textureAt(int width, int height, bool settled);
+    // Asks the prefetch workers for the rasterisation textureAt would make, if any, so that the pictures of
+    // a frame are read in parallel.
+    void prefetchAt(int width, int height, bool settled);
+    // Rasterisations made by textureAt so far (each art and size once).
+    std::size_t rasterisations() const { return rasterisations_; }
+
+private:
+    struct Sized {
+        int width, height;
+        std::shared_ptr<Texture> texture;
+        std::uint64_t lastUsed;
+    };
+    // Whether the picture as loaded serves that size (not vector art, or rasterised at it).
+    bool rasterisedAt(int width, int height) const;
+    // The kept rasterisation of that size (while not settled, one within a few percent), or nullptr.
+    Sized* keptNear(int width, int height, bool settled);
+
+    std::vector<Sized> sized_;
+    std::size_t rasterisations_ = 0;
+};
+
+// Tracks the on-screen size of one drawn picture from frame to frame: settled once it stays the same.
+class DrawnSize {
+public:
+    // Whether the size is the same as the last time it was seen (same: without remembering it).
+    bool same(glm::vec2 pixels) const { return pixels == last_; }
+    bool settled(glm::vec2 pixels) {
+        const bool same = pixels == last_;
+        last_ = pixels;
+        return same;
+    }
+
+private:
+    glm::vec2 last_{-1.0f, -1.0f};
 };
 
 } // namespace tobbin

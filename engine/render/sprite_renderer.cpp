@@ -1,5 +1,9 @@
 #include "engine/render/sprite_renderer.hpp"
 
+#include "engine/core/resources.hpp"
+#include "engine/render/blit.hpp"
+#include "engine/render/image_prefetch.hpp"
+
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
@@ -12,12 +16,6 @@ TOBBIN_REGISTER(SpriteRenderer) {
     t.field("flipX", &SpriteRenderer::flipX);
     t.field("flipY", &SpriteRenderer::flipY);
 }
-
-namespace {
-Uint8 channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-} // namespace
 
 Bounds textureBounds(const Transform& at, glm::vec2 size, glm::vec2 pivot) {
     const glm::mat4& m = at.localToWorld();
@@ -33,9 +31,6 @@ void drawTexture(const RenderContext& ctx, Texture& texture, const Transform& at
                  glm::vec2 pivot, Color tint, bool flipX, bool flipY) {
     if (tint.a <= 0)
         return;
-    SDL_Texture* tex = texture.on(ctx.renderer);
-    if (!tex)
-        return;
     glm::vec3 scale = at.lossyScale();
     float w = size.x * std::abs(scale.x) * ctx.pixelsPerUnit;
     float h = size.y * std::abs(scale.y) * ctx.pixelsPerUnit;
@@ -50,15 +45,13 @@ void drawTexture(const RenderContext& ctx, Texture& texture, const Transform& at
         pivot.y = 1 - pivot.y;
     glm::vec2 p = ctx.toPixels(at.position());
     SDL_FPoint center{pivot.x * w, (1 - pivot.y) * h};
-    SDL_FRect dst{p.x - center.x, p.y - center.y, w, h};
-    SDL_SetTextureColorMod(tex, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(tex, channel(tint.a));
-    double angle = -ctx.viewAngle(at.rotation());
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (std::abs(angle) < 1e-4 && flip == 0)
-        SDL_RenderCopyF(ctx.sdl, tex, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(ctx.sdl, tex, nullptr, &dst, angle, &center, static_cast<SDL_RendererFlip>(flip));
+    BlitRequest q;
+    q.dst = {p.x - center.x, p.y - center.y, w, h};
+    q.tint = tint;
+    q.flip = (flipX ? kFlipX : 0) | (flipY ? kFlipY : 0);
+    q.angle = -ctx.viewAngle(at.rotation());
+    q.center = &center;
+    blit(ctx.renderer, texture, q);
 }
 
 Bounds SpriteRenderer::bounds() const {
@@ -68,11 +61,39 @@ Bounds SpriteRenderer::bounds() const {
     return textureBounds(transform(), s->size(), s->pivot);
 }
 
+glm::vec2 SpriteRenderer::drawnPixels(const Sprite& s, const RenderContext& ctx) const {
+    return s.size() * glm::abs(glm::vec2(transform().lossyScale())) * ctx.pixelsPerUnit;
+}
+
+void SpriteRenderer::requestArt() {
+    if (sprite.resolved() || sprite.path.empty() || !Engine::exists() ||
+        Engine::current().resources().isCached(typeid(Sprite), sprite.path))
+        return;
+    if (ImagePrefetch* prefetch = ImagePrefetch::instance())
+        prefetch->request(sprite.path);
+}
+
+void SpriteRenderer::prepare(const RenderContext& ctx) {
+    Sprite* s = sprite.get();
+    if (!s || !s->texture || tint().a <= 0)
+        return;
+    const glm::vec2 pixels = drawnPixels(*s, ctx);
+    if (pixels.x >= 0.5f && pixels.y >= 0.5f)
+        s->prefetchAt(static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y)),
+                      drawnSize_.same(pixels));
+}
+
 void SpriteRenderer::draw(const RenderContext& ctx) {
     Sprite* s = sprite.get();
     if (!s || !s->texture)
         return;
-    drawTexture(ctx, *s->texture, transform(), s->size(), s->pivot, tint(), flipX, flipY);
+    const glm::vec2 pixels = drawnPixels(*s, ctx);
+    const bool settled = drawnSize_.settled(pixels);
+    if (!(pixels.x >= 0.5f && pixels.y >= 0.5f))
+        return;
+    std::shared_ptr<Texture> texture = s->textureAt(static_cast<int>(std::lround(pixels.x)),
+                                                    static_cast<int>(std::lround(pixels.y)), settled);
+    drawTexture(ctx, *texture, transform(), s->size(), s->pivot, tint(), flipX, flipY);
 }
 
 } // namespace tobbin

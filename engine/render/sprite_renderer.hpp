@@ -18,6 +18,14 @@ class SpriteRenderer : public Renderer {
     Bounds bounds() const override;
     void draw(const RenderContext& ctx) override;
     Color tint() const override { return color * materialTint(); }
+    void requestArt() override;
+    void prepare(const RenderContext& ctx) override;
+
+private:
+    // Its picture's size on screen this frame.
+    glm::vec2 drawnPixels(const Sprite& s, const RenderContext& ctx) const;
+
+    DrawnSize drawnSize_;
 };
 
 // Draws a texture into the given world-space rectangle: the shared path of sprites and text.

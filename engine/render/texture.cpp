@@ -3,8 +3,14 @@
 #include "engine/core/log.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 
 namespace tobbin {
+namespace {
+constexpr std::size_t kKeptVariants = 4; // baked copies per picture
+constexpr std::size_t kSeenVariants = 8; // tints seen once, waiting for a second frame
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+} // namespace
 
 Texture::Texture(SDL_Surface* surface) {
     if (!surface)
@@ -53,6 +59,74 @@ SDL_Texture* Texture::on(const std::shared_ptr<SDL_Renderer>& renderer) {
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     return texture_;
+}
+
+Texture* Texture::baked(std::uint32_t rgba, int flip, std::uint64_t frame) {
+    if (!surface_)
+        return nullptr;
+    const std::uint64_t key = (static_cast<std::uint64_t>(rgba) << 2) | static_cast<std::uint64_t>(flip & 3);
+    auto it =
+        std::find_if(variants_.begin(), variants_.end(), [&](const Variant& v) { return v.key == key; });
+    if (it == variants_.end()) {
+        makeRoom(false, kSeenVariants, key);
+        variants_.push_back({key, frame, nullptr});
+        it = variants_.end() - 1;
+        if (rgba != kWhite)
+            return nullptr;
+    } else if (!it->texture && it->lastUsed + 1 != frame) {
+        if (it->lastUsed != frame)
+            it->lastUsed = frame; // seen again after a gap: wait for the next frame once more
+        return nullptr;
+    }
+    it->lastUsed = frame;
+    if (!it->texture) {
+        it->texture = bake(rgba, flip);
+        makeRoom(true, kKeptVariants + 1, key);
+        it = std::find_if(variants_.begin(), variants_.end(), [&](const Variant& v) { return v.key == key; });
+    }
+    return it->texture.get();
+}
+
+std::size_t Texture::bakedCount() const {
+    return static_cast<std::size_t>(std::count_if(variants_.begin(), variants_.end(),
+                                                  [](const Variant& v) { return v.texture != nullptr; }));
+}
+
+void Texture::makeRoom(bool baked, std::size_t limit, std::uint64_t keep) {
+    auto ofKind = [&](const Variant& v) { return (v.texture != nullptr) == baked && v.key != keep; };
+    if (static_cast<std::size_t>(std::count_if(variants_.begin(), variants_.end(), ofKind)) + 1 < limit)
+        return;
+    auto oldest = variants_.end();
+    for (auto v = variants_.begin(); v != variants_.end(); ++v)
+        if (ofKind(*v) && (oldest == variants_.end() || v->lastUsed < oldest->lastUsed))
+            oldest = v;
+    variants_.erase(oldest);
+}
+
+std::unique_ptr<Texture> Texture::bake(std::uint32_t rgba, int flip) const {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out)
+        return nullptr;
+    const Uint32 mr = rgba >> 24, mg = (rgba >> 16) & 0xFF, mb = (rgba >> 8) & 0xFF, ma = rgba & 0xFF;
+    for (int y = 0; y < height_; ++y) {
+        const int sy = (flip & 2) ? height_ - 1 - y : y;
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                          static_cast<std::ptrdiff_t>(sy) * surface_->pitch);
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * out->pitch);
+        for (int x = 0; x < width_; ++x) {
+            const Uint32 p = src[(flip & 1) ? width_ - 1 - x : x];
+            if (rgba == kWhite) {
+                dst[x] = p;
+                continue;
+            }
+            // The same integer products SDL's modulated copies use.
+            const Uint32 a = ((p >> 24) * ma) / 255, r = (((p >> 16) & 0xFF) * mr) / 255,
+                         g = (((p >> 8) & 0xFF) * mg) / 255, b = ((p & 0xFF) * mb) / 255;
+            dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return std::make_unique<Texture>(out);
 }
 
 } // namespace tobbin

@@ -1,7 +1,9 @@
 #pragma once
 // A picture in memory (an SDL surface) and its copy on the renderer, made on first use.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -27,7 +29,25 @@ public:
     // The renderer's copy, made (again) when this renderer has none yet; nullptr on failure.
     SDL_Texture* on(const std::shared_ptr<SDL_Renderer>& renderer);
 
+    // This picture with a tint (8-bit red, green, blue and alpha, multiplied in the way SDL modulates a
+    // copy) and mirroring (BlitFlip bits) baked in. A mirrored copy is made at once; a tinted one only when
+    // the same tint was also asked for on the frame before, so that a tint that changes every frame is left
+    // to modulation (nullptr). A few are kept, the least recently used dropped first.
+    Texture* baked(std::uint32_t rgba, int flip, std::uint64_t frame);
+    std::size_t bakedCount() const;
+
 private:
+    struct Variant {
+        std::uint64_t key;
+        std::uint64_t lastUsed;
+        std::unique_ptr<Texture> texture; // nullptr: seen once, not baked yet
+    };
+    std::unique_ptr<Texture> bake(std::uint32_t rgba, int flip) const;
+    // Drops the least recently used baked (or only seen) variant other than `keep` when there are `limit`
+    // of them counting `keep`.
+    void makeRoom(bool baked, std::size_t limit, std::uint64_t keep);
+
+    std::vector<Variant> variants_;
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::weak_ptr<SDL_Renderer> owner_;

@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.hpp"
 
+#include "engine/render/blit.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/ui/canvas.hpp"
 
@@ -53,6 +55,28 @@ float UiPainter::pixelScale(const RectTransform& rt) const {
     return glm::length(b - a);
 }
 
+std::array<glm::vec2, 4> UiPainter::corners(const RectTransform& rt, const UiRect& local) const {
+    const glm::mat4& m = rt.transform().localToWorld();
+    glm::vec2 lo = local.min, hi = local.max();
+    const glm::vec2 at[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+    std::array<glm::vec2, 4> p;
+    for (std::size_t i = 0; i < 4; ++i)
+        p[i] = toTarget(glm::vec3(m * glm::vec4(at[i], 0, 1)));
+    return p;
+}
+
+void UiPainter::draw(const RectTransform& rt, const UiRect& local, Sprite& sprite, Color tint,
+                     DrawnSize& size) {
+    const std::array<glm::vec2, 4> p = corners(rt, local);
+    const glm::vec2 pixels{glm::length(p[1] - p[0]), glm::length(p[3] - p[0])};
+    const bool settled = size.settled(pixels);
+    if (tint.a <= 0 || pixels.x < 0.5f || pixels.y < 0.5f)
+        return;
+    std::shared_ptr<Texture> texture = sprite.textureAt(static_cast<int>(std::lround(pixels.x)),
+                                                        static_cast<int>(std::lround(pixels.y)), settled);
+    draw(rt, local, texture.get(), tint);
+}
+
 void UiPainter::draw(const RectTransform& rt, const UiRect& local, Texture* texture, Color tint,
                      const UiRect& uv) {
     if (tint.a <= 0 || local.size.x == 0 || local.size.y == 0)
@@ -64,31 +88,22 @@ void UiPainter::draw(const RectTransform& rt, const UiRect& local, Texture* text
     auto channel = [](float v) {
         return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
     };
-    const glm::mat4& m = rt.transform().localToWorld();
-    glm::vec2 lo = local.min, hi = local.max();
-    // Lower left, lower right, upper right, upper left.
-    const glm::vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
-    glm::vec2 p[4];
-    for (int i = 0; i < 4; ++i)
-        p[i] = toTarget(glm::vec3(m * glm::vec4(corners[i], 0, 1)));
+    const std::array<glm::vec2, 4> p = corners(rt, local);
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     const float u0 = uv.min.x, u1 = uv.max().x, v0 = 1 - uv.max().y, v1 = 1 - uv.min.y; // v from the top
     constexpr float eps = 0.01f;
     bool axisAligned = std::abs(p[0].y - p[1].y) < eps && std::abs(p[0].x - p[3].x) < eps;
     if (axisAligned) {
-        SDL_SetTextureColorMod(sdl, channel(tint.r), channel(tint.g), channel(tint.b));
-        SDL_SetTextureAlphaMod(sdl, channel(tint.a));
-        SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::abs(p[1].x - p[0].x),
-                      std::abs(p[3].y - p[0].y)};
+        BlitRequest q;
+        q.dst = {std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::abs(p[1].x - p[0].x),
+                 std::abs(p[3].y - p[0].y)};
         SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                      static_cast<int>(std::lround((u1 - u0) * tw)),
                      static_cast<int>(std::lround((v1 - v0) * th))};
-        int flip = (p[1].x < p[0].x ? SDL_FLIP_HORIZONTAL : 0) | (p[3].y > p[0].y ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0)
-            SDL_RenderCopyF(renderer_.get(), sdl, &src, &dst);
-        else
-            SDL_RenderCopyExF(renderer_.get(), sdl, &src, &dst, 0, nullptr,
-                              static_cast<SDL_RendererFlip>(flip));
+        q.src = &src;
+        q.tint = tint;
+        q.flip = (p[1].x < p[0].x ? kFlipX : 0) | (p[3].y > p[0].y ? kFlipY : 0);
+        blit(renderer_, tex, q);
         return;
     }
     SDL_SetTextureColorMod(sdl, 255, 255, 255);

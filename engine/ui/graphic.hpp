@@ -9,6 +9,7 @@
 #include "engine/core/reflection.hpp"
 #include "engine/ui/rect_transform.hpp"
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,8 @@ namespace tobbin {
 class Camera;
 class Canvas;
 class Texture;
+class Sprite;
+class DrawnSize;
 
 // Draws interface rectangles for one canvas at a time.
 class UiPainter {
@@ -37,11 +40,15 @@ public:
     // tint; uv picks the part of the texture (0..1 from its lower-left corner).
     void draw(const RectTransform& rt, const UiRect& local, Texture* texture, Color tint,
               const UiRect& uv = {{0, 0}, {1, 1}});
+    // The same with a sprite's picture, vector art rasterised at the size it is drawn (size follows it).
+    void draw(const RectTransform& rt, const UiRect& local, Sprite& sprite, Color tint, DrawnSize& size);
     // Screen pixels per unit of rt's own space (vertically).
     float pixelScale(const RectTransform& rt) const;
 
 private:
     glm::vec2 toTarget(const glm::vec3& world) const;
+    // Lower left, lower right, upper right and upper left corners of a rectangle of rt's space on screen.
+    std::array<glm::vec2, 4> corners(const RectTransform& rt, const UiRect& local) const;
 
     std::shared_ptr<SDL_Renderer> renderer_;
     int screenHeight_;

@@ -35,7 +35,10 @@ void Image::drawUi(UiPainter& painter) {
                                                      : glm::vec2(r.size.x, r.size.x / aspect);
         r = {r.center() - fit * 0.5f, fit};
     }
-    painter.draw(rt, r, s ? s->texture.get() : nullptr, drawColor());
+    if (s)
+        painter.draw(rt, r, *s, drawColor(), drawnSize_);
+    else
+        painter.draw(rt, r, nullptr, drawColor());
 }
 
 Texture* RawImage::texture() const {

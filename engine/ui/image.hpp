@@ -22,6 +22,9 @@ class Image : public Graphic {
 
     void drawUi(UiPainter& painter) override;
     glm::vec2 preferredSize() const override;
+
+private:
+    DrawnSize drawnSize_;
 };
 
 class RawImage : public Graphic {

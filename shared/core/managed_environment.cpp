@@ -86,6 +86,7 @@ void ManagedEnvironment::ResetForTests() {
     std::lock_guard lock(registryLock());
     g_registry.store(nullptr, std::memory_order_release);
     registrySlot().reset();
+    changed();
 }
 
 ManagedEnvironment::Table* ManagedEnvironment::table(const std::string& name) {
@@ -123,6 +124,7 @@ void ManagedEnvironment::set(const std::type_index& cls, IEnvironmentObject* val
                              std::shared_ptr<IEnvironmentObject> owned) {
     if (!_current)
         return;
+    changed();
     Entry entry{cls, value, {}, std::move(owned)};
     if (value)
         if (tobbin::Object* o = value->engineObject())
@@ -173,6 +175,7 @@ bool ManagedEnvironment::SwitchEnvironment(const std::string& name) {
     tobbin::log::info("On Switch from : " + _currentEnv + " to " + name + "\n" + ToString());
     _currentEnv = name;
     _current = t;
+    changed();
     return true;
 }
 
@@ -193,6 +196,7 @@ bool ManagedEnvironment::CloseEnvironment(const std::string& name, const std::st
         _current = nullptr;
     if (it != _environments.end())
         _environments.erase(it);
+    changed();
     if (wasCurrent)
         SwitchEnvironment(toEnv);
     tobbin::log::info("On Close : " + name + "\n" + ToString());

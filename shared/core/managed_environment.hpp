@@ -4,6 +4,8 @@
 
 #include "engine/core/object.hpp"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,6 +76,9 @@ public:
     void set(const std::type_index& cls, IEnvironmentObject* value,
              std::shared_ptr<IEnvironmentObject> owned = {});
     template <class T> T* get() const { return dynamic_cast<T*>(get(std::type_index(typeid(T)))); }
+    // Changes whenever a registration, the current environment or the registry itself changes, so that
+    // a look-up remembered at one value stays right while it holds (as long as its object lives).
+    static std::uint64_t generation() { return _generation.load(std::memory_order_acquire); }
 
     std::string CreateNewEnvironment(const std::string& name);
     bool SwitchEnvironment(const std::string& name);
@@ -112,6 +117,8 @@ private:
     Table* _current = nullptr;
     std::string _transitionEnv;
     int _transitionHandler = 0;
+    static void changed() { _generation.fetch_add(1, std::memory_order_acq_rel); }
+    static inline std::atomic<std::uint64_t> _generation{1};
 };
 
 } // namespace Quendle::Tools

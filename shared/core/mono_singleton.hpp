@@ -56,7 +56,16 @@ public:
     static T* Instance() { return GetInstance(); }
 
     static T* GetInstance() {
+        // The last answer on this thread holds while the registry has not changed and its object lives.
+        thread_local struct {
+            std::uint64_t generation = 0;
+            tobbin::Ref<tobbin::Object> ref;
+            T* instance = nullptr;
+        } last;
+        if (last.instance && last.generation == ManagedEnvironment::generation() && last.ref.get())
+            return last.instance;
         std::lock_guard lock(classLock<T>());
+        const std::uint64_t generation = ManagedEnvironment::generation();
         auto& registry = ManagedEnvironment::Instance();
         const std::type_index cls(typeid(T));
         IEnvironmentObject* current = registry.get(cls);
@@ -83,7 +92,9 @@ public:
             current = registry.get(cls);
         }
         // Entries under T's class are always T (or derived from it).
-        return static_cast<T*>(current);
+        T* instance = static_cast<T*>(current);
+        last = {generation, tobbin::Ref<tobbin::Object>(instance), instance};
+        return instance;
     }
 
     static T* AutoLoader() {

@@ -1,5 +1,6 @@
 #include "engine/core/dump.hpp"
 #include "engine/render/effects.hpp"
+#include "engine/render/overlay.hpp"
 #include "engine/render/quad_renderer.hpp"
 #include "tests/engine/render_test_support.hpp"
 
@@ -36,6 +37,22 @@ TEST_F(RenderEffectsTest, OverlayCoversAtZeroOpensAsAnIrisAndIsGoneAt16) {
         for (auto [x, y] : {std::pair{0, 0}, {1279, 0}, {0, 719}, {1279, 719}})
             EXPECT_EQ(img.at(x, y), c.corner) << "_Ttime " << c.ttime << " at " << x << "," << y;
     }
+}
+
+TEST_F(RenderEffectsTest, AClosedOpaqueOverlayHidesWhatIsUnderIt) {
+    camera({0, 0, 1, 1});
+    square("under", {0, 0, 0}, kGreen, "Back");
+    QuadRenderer* cover = effectQuad("Effects/Overlay");
+    cover->sortingLayerName = "Front";
+    Material* m = cover->material();
+    m->setFloat("_Ttime", 0);
+    m->setColor("_Color", {1, 0, 0, 1});
+    EXPECT_EQ(draw().at(640, 360), kRed);
+    EXPECT_EQ(RenderSystem::instance()->drawnLastFrame(), 1u) << "only the cover is drawn";
+    m->setColor("_Color", {1, 0, 0, 0.5f});
+    Rgba half = draw().at(640, 360);
+    EXPECT_EQ(RenderSystem::instance()->drawnLastFrame(), 2u);
+    EXPECT_NEAR(half[1], 128, 2) << "a translucent cover shows the square under it";
 }
 
 TEST_F(RenderEffectsTest, OverlayHoleGrowsSteadily) {

@@ -1,0 +1,35 @@
+#pragma once
+// Copies of textures onto the screen in the shapes SDL's software renderer draws fastest:
+// - whole-pixel rectangles, exactly the picture's size when the drawn size is within half a pixel of it
+//   (a copy a hair narrower than its picture would take the slow scaled path);
+// - a scaled copy that the screen edge clips is drawn from the visible part of the picture only (SDL
+//   would scale the whole picture into a temporary surface first);
+// - mirroring, and a tint or alpha that stays the same from one frame to the next, come from a copy of the
+//   picture with them baked in, kept by the texture.
+// Turned copies go through SDL's general path.
+
+#include "engine/core/color.hpp"
+
+#include <SDL_rect.h>
+#include <memory>
+
+struct SDL_Renderer;
+
+namespace tobbin {
+
+class Texture;
+
+enum BlitFlip { kFlipNone = 0, kFlipX = 1, kFlipY = 2 };
+
+struct BlitRequest {
+    SDL_FRect dst{};               // target pixels, origin top left
+    const SDL_Rect* src = nullptr; // part of the picture (nullptr: all of it)
+    Color tint{};                  // multiplies the picture (alpha included)
+    int flip = kFlipNone;
+    double angle = 0;                   // degrees clockwise on screen, about center
+    const SDL_FPoint* center = nullptr; // in dst (nullptr: its middle)
+};
+
+void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& request);
+
+} // namespace tobbin
