@@ -57,6 +57,16 @@ SDL_Surface* ImagePrefetch::take(const std::string& path, int width, int height)
     return claim({path, width, height});
 }
 
+SDL_Surface* ImagePrefetch::takeIfReady(const std::string& path, int width, int height) {
+    std::lock_guard lock(mutex_);
+    auto it = ready_.find({path, width, height});
+    if (it == ready_.end())
+        return nullptr;
+    SDL_Surface* s = it->second;
+    ready_.erase(it);
+    return s;
+}
+
 void ImagePrefetch::queue(Job job) {
     {
         std::lock_guard lock(mutex_);

@@ -35,6 +35,8 @@ public:
     // could not be read.
     SDL_Surface* take(const std::string& path);
     SDL_Surface* take(const std::string& path, int width, int height);
+    // The same without waiting: nullptr while it is still queued or being read (it stays requested).
+    SDL_Surface* takeIfReady(const std::string& path, int width, int height);
     std::size_t pending() const;
 
 private:

@@ -221,6 +221,7 @@ RenderContext RenderSystem::contextFor(const Camera& camera) const {
     ctx.pixelsPerUnit = static_cast<float>(height_) / (2 * camera.orthographicSize);
     ctx.cameraPosition = camera.transform().position();
     ctx.toCamera = glm::inverse(camera.transform().rotation());
+    ctx.waitForArt = headless_;
     return ctx;
 }
 

@@ -30,6 +30,9 @@ struct RenderContext {
     glm::vec3 cameraPosition{0.0f};
     glm::quat toCamera{1, 0, 0, 0};      // inverse of the camera's rotation
     float halfWidth = 1, halfHeight = 1; // view in world units
+    // Whether a picture still being rasterised is waited for (headless runs, whose frames must not depend
+    // on timing) or drawn from the nearest one at hand meanwhile (a window).
+    bool waitForArt = true;
 
     // A world point in target pixels (origin top left, as SDL draws).
     glm::vec2 toPixels(const glm::vec3& world) const {

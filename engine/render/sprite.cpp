@@ -160,6 +160,14 @@ Sprite::Sized* Sprite::keptNear(int width, int height, bool settled) {
     return it == sized_.end() ? nullptr : &*it;
 }
 
+std::shared_ptr<Texture> Sprite::nearest(int width) const {
+    std::shared_ptr<Texture> best = texture;
+    for (const Sized& s : sized_)
+        if (std::abs(s.width - width) < std::abs(best->width() - width))
+            best = s.texture;
+    return best;
+}
+
 void Sprite::prefetchAt(int width, int height, bool settled) {
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
@@ -169,7 +177,7 @@ void Sprite::prefetchAt(int width, int height, bool settled) {
         prefetch->request(path, width, height);
 }
 
-std::shared_ptr<Texture> Sprite::textureAt(int width, int height, bool settled) {
+std::shared_ptr<Texture> Sprite::textureAt(int width, int height, bool settled, bool wait) {
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
     if (rasterisedAt(width, height))
@@ -181,6 +189,16 @@ std::shared_ptr<Texture> Sprite::textureAt(int width, int height, bool settled) 
         return kept->texture;
     }
     ImagePrefetch* prefetch = ImagePrefetch::instance();
+    if (!wait && prefetch) {
+        SDL_Surface* ready = prefetch->takeIfReady(path, width, height);
+        if (!ready) {
+            prefetch->request(path, width, height);
+            return nearest(width);
+        }
+        ++rasterisations_;
+        sized_.push_back({width, height, std::make_shared<Texture>(ready), frame});
+        return sized_.back().texture;
+    }
     SDL_Surface* surface = prefetch ? prefetch->take(path, width, height) : nullptr;
     if (!surface) {
         const std::string file =

@@ -48,7 +48,9 @@ public:
     // The picture for a copy drawn width × height pixels: vector art rasterised at that size (kept while
     // it is drawn), other pictures as they are. While the drawn size is still changing (settled false, a
     // scale animation), a kept rasterisation within a few percent of it serves instead of a new one.
-    std::shared_ptr<Texture> textureAt(int width, int height, bool settled);
+    // Without wait, a rasterisation the prefetch workers have not finished yet is left to them and the
+    // nearest picture at hand serves meanwhile (a window that changed size shows its old pictures).
+    std::shared_ptr<Texture> textureAt(int width, int height, bool settled, bool wait = true);
     // Asks the prefetch workers for the rasterisation textureAt would make, if any, so that the pictures of
     // a frame are read in parallel.
     void prefetchAt(int width, int height, bool settled);
@@ -65,6 +67,8 @@ private:
     bool rasterisedAt(int width, int height) const;
     // The kept rasterisation of that size (while not settled, one within a few percent), or nullptr.
     Sized* keptNear(int width, int height, bool settled);
+    // The kept picture closest to that width (the one as loaded included).
+    std::shared_ptr<Texture> nearest(int width) const;
 
     std::vector<Sized> sized_;
     std::size_t rasterisations_ = 0;
@@ -75,6 +79,8 @@ class DrawnSize {
 public:
     // Whether the size is the same as the last time it was seen (same: without remembering it).
     bool same(glm::vec2 pixels) const { return pixels == last_; }
+    // Whether no size has been seen yet.
+    bool first() const { return last_.x < 0; }
     bool settled(glm::vec2 pixels) {
         const bool same = pixels == last_;
         last_ = pixels;

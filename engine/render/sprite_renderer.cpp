@@ -88,11 +88,13 @@ void SpriteRenderer::draw(const RenderContext& ctx) {
     if (!s || !s->texture)
         return;
     const glm::vec2 pixels = drawnPixels(*s, ctx);
+    // The first frame it is drawn in waits for its picture (read in parallel with the frame's others).
+    const bool wait = ctx.waitForArt || drawnSize_.first();
     const bool settled = drawnSize_.settled(pixels);
     if (!(pixels.x >= 0.5f && pixels.y >= 0.5f))
         return;
     std::shared_ptr<Texture> texture = s->textureAt(static_cast<int>(std::lround(pixels.x)),
-                                                    static_cast<int>(std::lround(pixels.y)), settled);
+                                                    static_cast<int>(std::lround(pixels.y)), settled, wait);
     drawTexture(ctx, *texture, transform(), s->size(), s->pivot, tint(), flipX, flipY);
 }
 
