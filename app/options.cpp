@@ -14,7 +14,8 @@ bool toInt(const std::string& s, int& out) {
 std::string usage() {
     return "usage: tobbinvale [--headless --frames N] [--scene NAME] [--size WxH] [--input FILE]\n"
            "                  [--screenshot FILE.png] [--dump FILE.json] [--log FILE] [--bench]\n"
-           "                  [--data-dir DIR] [--seed N] [--clock YYYY-MM-DDTHH:MM[:SS]]\n";
+           "                  [--audio-out FILE.wav] [--data-dir DIR] [--seed N]\n"
+           "                  [--clock YYYY-MM-DDTHH:MM[:SS]]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -66,6 +67,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
         } else if (a == "--dump") {
             if (!value(o.dump))
+                return std::nullopt;
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOut))
                 return std::nullopt;
         } else if (a == "--log") {
             if (!value(o.log))

@@ -20,6 +20,7 @@ struct Options {
     std::string screenshot;
     std::string dump;
     std::string log;
+    std::string audioOut; // the mixed output as a WAV file, written at exit
     bool bench = false;
     std::string dataDir;
     std::optional<std::uint64_t> seed;

@@ -36,8 +36,11 @@ std::string checkPaths(const Options& o) {
     if (!o.input.empty())
         if (auto e = checkInput("--input", o.input); !e.empty())
             return e;
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--log", &o.log}, {"--screenshot", &o.screenshot}, {"--dump", &o.dump}, {"--types", &o.types}};
+    const std::pair<const char*, const std::string*> outputs[] = {{"--log", &o.log},
+                                                                  {"--screenshot", &o.screenshot},
+                                                                  {"--dump", &o.dump},
+                                                                  {"--types", &o.types},
+                                                                  {"--audio-out", &o.audioOut}};
     for (auto& [option, path] : outputs)
         if (!path->empty())
             if (auto e = checkOutput(option, *path); !e.empty())

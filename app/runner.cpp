@@ -2,6 +2,8 @@
 
 #include "app/dev_overlay.hpp"
 #include "app/path_checks.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/wav_file.hpp"
 #include "engine/core/dump.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -197,6 +199,14 @@ int run(const Options& o, const char* argv0) {
         return kStrictExit;
 
     RenderSystem* rs = RenderSystem::instance();
+    AudioSystem* audio = AudioSystem::current();
+    if (!o.audioOut.empty()) {
+        if (!audio || audio->output() != AudioOutput::Loopback)
+            log::warnf("--audio-out {}: the mix is only recorded in headless runs; the file stays silent",
+                       o.audioOut);
+        else
+            audio->startCapture();
+    }
     int exitCode = 0;
     if (o.headless) {
         // Frame times are kept only when asked for, so a long run does not grow with its length.
@@ -231,6 +241,10 @@ int run(const Options& o, const char* argv0) {
         exitCode = 1;
     if (!o.dump.empty() && !writeDump(engine, o.dump))
         exitCode = 1;
+    if (!o.audioOut.empty()) {
+        if (!(audio ? audio->writeCapture(o.audioOut) : writeWav(o.audioOut, 44100, {})))
+            exitCode = 1;
+    }
     if (g_stopSignal) {
         log::warnf("Stopped by signal {}", static_cast<int>(g_stopSignal));
         return 128 + g_stopSignal;

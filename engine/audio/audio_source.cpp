@@ -116,6 +116,7 @@ void AudioSource::play() {
     sync();
     alSourceStop(source_);
     alSourcePlay(source_);
+    system_->noteStarted();
     if (startAt_ > 0)
         alSourcef(source_, AL_SEC_OFFSET, startAt_);
     startAt_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/wav_file.hpp"
 #include "engine/core/log.hpp"
 
 #include <AL/al.h>
@@ -130,6 +131,14 @@ void AudioSystem::render(std::size_t frames) {
         if (capturing_)
             capture_.push_back(mixBuffer_[i * 2]);
     }
+    maxPeak_ = std::max(maxPeak_, peak_);
+}
+
+bool AudioSystem::writeCapture(const std::string& path) const {
+    std::vector<std::int16_t> pcm(capture_.size());
+    for (std::size_t i = 0; i < capture_.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(capture_[i], -1.0f, 1.0f) * 32767.0f));
+    return writeWav(path, rate_, pcm);
 }
 
 unsigned AudioSystem::bufferFor(const AudioClip& clip) {
@@ -203,6 +212,9 @@ void AudioSystem::dump(nlohmann::json& out) {
         }
     out["audio"] = {{"output", outputs[static_cast<int>(output_)]},
                     {"renderedSeconds", renderedSeconds()},
+                    {"peak", peak_},
+                    {"maxPeak", maxPeak_},
+                    {"started", started_},
                     {"playing", std::move(playing)}};
 }
 

@@ -38,8 +38,14 @@ public:
     // Keeps the mixed loopback output (left channel) from now on, for tests and tools.
     void startCapture();
     const std::vector<float>& captured() const { return capture_; }
-    // Loudest sample of the last rendered frame (0..1).
+    // Loudest sample of the last rendered frame, and of everything rendered so far (0..1).
     float lastPeak() const { return peak_; }
+    float maxPeak() const { return maxPeak_; }
+    // Voices started so far (every play of a source).
+    std::uint64_t started() const { return started_; }
+    void noteStarted() { ++started_; }
+    // Writes the captured output as 16-bit mono PCM (through a temporary file renamed into place).
+    bool writeCapture(const std::string& path) const;
     // The global volume (the listener's gain).
     void setVolume(float v);
     float volume() const { return volume_; }
@@ -74,6 +80,8 @@ private:
     std::vector<float> capture_;
     bool capturing_ = false;
     float peak_ = 0;
+    float maxPeak_ = 0;
+    std::uint64_t started_ = 0;
     float volume_ = 1;
     std::unordered_map<int, unsigned> buffers_; // clip id → OpenAL buffer
     std::vector<AudioSource*> sources_;

@@ -143,6 +143,25 @@ GameObject* Resources::prototype(std::string_view templatePath) {
     return root;
 }
 
+bool Resources::hasTemplate(std::string_view templatePath) const {
+    std::error_code ec;
+    return fs::is_regular_file(dataDir_ / "templates" / (std::string(templatePath) + ".json"), ec);
+}
+
+std::vector<GameObject*> Resources::prototypesIn(std::string_view folder) {
+    std::vector<GameObject*> out;
+    std::error_code ec;
+    std::vector<std::string> keys;
+    for (auto& e : fs::directory_iterator(dataDir_ / "templates" / fs::path(folder), ec))
+        if (e.is_regular_file() && e.path().extension() == ".json")
+            keys.push_back((fs::path(folder) / e.path().stem()).generic_string());
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys)
+        if (GameObject* p = prototype(key))
+            out.push_back(p);
+    return out;
+}
+
 std::shared_ptr<void> Resources::cached(const std::type_info& type, const std::string& path,
                                         const std::function<std::shared_ptr<void>()>& load) {
     auto key = std::make_pair(std::type_index(type), path);

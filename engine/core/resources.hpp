@@ -53,6 +53,9 @@ public:
     // may be based on (or contain) other templates to any depth; one that comes back to itself is refused
     // with an error naming the chain.
     GameObject* prototype(std::string_view templatePath);
+    bool hasTemplate(std::string_view templatePath) const;
+    // The prototypes of every template in data/templates/<folder>, in file-name order (faulty ones left out).
+    std::vector<GameObject*> prototypesIn(std::string_view folder);
 
     // Shared asset cache, keyed by type and path.
     std::shared_ptr<void> cached(const std::type_info& type, const std::string& path,

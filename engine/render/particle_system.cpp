@@ -63,11 +63,22 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
-    if (!awoke_) {
-        awoke_ = true;
-        if (playOnAwake)
-            Play(false);
-    }
+    if (playOnAwake)
+        Play(false);
+}
+
+void ParticleSystem::OnDisable() {
+    Renderer::OnDisable();
+    state_ = State::Stopped;
+    particles_.clear();
+}
+
+void ParticleSystem::dumpState(nlohmann::json& out) const {
+    out["playing"] = isPlaying();
+    if (isPaused())
+        out["paused"] = true;
+    out["particles"] = particleCount();
+    out["time"] = time_;
 }
 
 void ParticleSystem::Emit(int count) {

@@ -4,7 +4,8 @@
 // their lifetime. Particles live in world space; they are drawn with a sprite, or as squares without one.
 //
 // Play, Stop, Pause and Clear act on the child particle systems too unless told otherwise. Stop ends the
-// emission and lets the living particles finish.
+// emission and lets the living particles finish. Disabling a system stops it and removes its particles;
+// with playOnAwake it plays again from the start each time it is enabled.
 
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite.hpp"
@@ -57,7 +58,9 @@ class ParticleSystem : public Renderer {
     float time() const { return time_; }
 
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
+    void dumpState(nlohmann::json& out) const override;
     Bounds bounds() const override;
     void draw(const RenderContext& ctx) override;
 
@@ -73,7 +76,6 @@ private:
     void simulate(float dt);
 
     State state_ = State::Stopped;
-    bool awoke_ = false;
     float time_ = 0;
     float emitDebt_ = 0;
     std::vector<Particle> particles_;

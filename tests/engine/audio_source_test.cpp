@@ -3,9 +3,12 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/dump.hpp"
+#include "engine/core/resources.hpp"
 #include "tests/support/engine_fixture.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace tobbin::testing {
 namespace {
@@ -128,14 +131,66 @@ TEST_F(AudioTest, WavFilesAndRecipesLoad) {
     frames(2);
     EXPECT_FALSE(s.isPlaying());
 
-    for (const char* name : {"click", "pop", "whistle", "chime", "tune"}) {
-        AssetRef<AudioClip> clip(std::string("audio/") + name + ".json");
-        ASSERT_TRUE(clip) << name;
-        EXPECT_FALSE(clip->silent()) << name;
-        EXPECT_GT(clip->length(), 0.01f) << name;
-        EXPECT_LT(clip->length(), 2.0f) << name;
-    }
     EXPECT_TRUE(logs.lines().empty());
+}
+
+// Every sound of the game: short (the band loop lasts exactly its 8 s), audible and below full scale, so
+// nothing clips at full volume.
+TEST_F(AudioTest, EveryRecipeIsShortAndBelowFullScale) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(engine->resources().fullPath("audio"))) {
+        if (entry.path().extension() != ".json")
+            continue;
+        const std::string name = "audio/" + entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++count;
+        AssetRef<AudioClip> clip(name);
+        ASSERT_TRUE(clip);
+        ASSERT_FALSE(clip->silent());
+        int peak = 0;
+        for (std::int16_t v : clip->samples())
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 32767 / 10) << "audible";
+        EXPECT_LT(peak, 32767 * 95 / 100) << "below full scale";
+        if (name.find("loop") != std::string::npos)
+            EXPECT_NEAR(clip->length(), 8.0f, 1e-3f);
+        else
+            EXPECT_LT(clip->length(), 1.5f);
+    }
+    EXPECT_GE(count, 20);
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(AudioTest, TheMixIsMeasuredInTheDumpAndWrittenAsAWavFile) {
+    AudioSource& s = source(fixture("tone.json"));
+    audio().startCapture();
+    s.play();
+    frames(30);
+    s.stop();
+    s.play();
+    frames(6);
+    s.stop();
+    frames(2);
+    auto dumped = dumpEngine(*engine)["systems"]["audio"];
+    EXPECT_EQ(dumped["started"], 2);
+    EXPECT_EQ(dumped["peak"], 0.0f) << "silent last frame";
+    EXPECT_GT(dumped["maxPeak"].get<float>(), 0.1f);
+
+    const std::string path = (std::filesystem::temp_directory_path() / "tobbin_audio_out_test.wav").string();
+    ASSERT_TRUE(audio().writeCapture(path));
+    auto wav = AudioClip::loadAsset(path);
+    EXPECT_EQ(wav->channels(), 1);
+    EXPECT_EQ(wav->frequency(), audio().sampleRate());
+    EXPECT_EQ(wav->frames(), audio().captured().size());
+    int peak = 0;
+    for (std::int16_t v : wav->samples())
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_NEAR(peak / 32767.0f, dumped["maxPeak"].get<float>(), 1e-3f);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(audio().writeCapture("/nonexistent-folder/out.wav"));
+    EXPECT_EQ(logs.count("Cannot write the sound file"), 1);
+    logs.clear();
 }
 
 TEST_F(AudioTest, FaultyClipsAreSilentWithOneWarning) {

@@ -40,6 +40,30 @@ TEST_F(ParticleTest, BurstsAndRateEmitOverTheCycle) {
     EXPECT_NEAR(steady->particleCount(), 15, 1) << "rate × lifetime particles in the steady state";
 }
 
+TEST_F(ParticleTest, ReEnablingPlaysOnAwakeAgainFromTheStart) {
+    ParticleSystem* p = system("again");
+    p->duration = 1;
+    p->loop = false;
+    p->bursts = {{0, 4}};
+    frames(70);
+    ASSERT_TRUE(p->isStopped());
+    p->gameObject().setActive(false);
+    EXPECT_EQ(p->particleCount(), 0) << "a disabled system keeps no particles";
+    p->gameObject().setActive(true);
+    EXPECT_TRUE(p->isPlaying());
+    frames(1);
+    EXPECT_EQ(p->particleCount(), 4) << "the cycle starts over with its first burst";
+    nlohmann::json state;
+    p->dumpState(state);
+    EXPECT_EQ(state["playing"], true);
+    EXPECT_EQ(state["particles"], 4);
+
+    p->playOnAwake = false;
+    p->gameObject().setActive(false);
+    p->gameObject().setActive(true);
+    EXPECT_TRUE(p->isStopped());
+}
+
 TEST_F(ParticleTest, LoopingCycleFiresItsBurstsAgain) {
     ParticleSystem* p = system("loop");
     p->duration = 0.5f;
