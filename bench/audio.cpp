@@ -22,7 +22,8 @@ tobbin::EngineConfig config() {
 
 DataEnum<AudioClipBank> pop() {
     DataEnum<AudioClipBank> r;
-    r.Item = tobbin::Ref<AudioClipBank>(tobbin::Engine::current().resources().load<AudioClipBank>("Audio/Town"));
+    r.Item =
+        tobbin::Ref<AudioClipBank>(tobbin::Engine::current().resources().load<AudioClipBank>("Audio/Town"));
     r.Trigger = "pop";
     return r;
 }

@@ -28,7 +28,9 @@ class AudioBank : public tobbin::Component {
 
     void PlayAudioClip(const std::string& clip);
     void PlayClip(const tobbin::AssetRef<tobbin::AudioClip>& clip);
-    void PlayAudioClipLooping(const std::string& clip) { PlayClipLooping(tobbin::AssetRef<tobbin::AudioClip>(clip), 0); }
+    void PlayAudioClipLooping(const std::string& clip) {
+        PlayClipLooping(tobbin::AssetRef<tobbin::AudioClip>(clip), 0);
+    }
     // Loops from timer seconds (taken modulo the clip's length, so a loop shorter than the reference
     // track still starts in time).
     void PlayClipLooping(const tobbin::AssetRef<tobbin::AudioClip>& clip, float timer);

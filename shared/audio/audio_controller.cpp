@@ -9,7 +9,8 @@ TOBBIN_REGISTER(AudioController) {
 }
 
 float PitchRange::Draw() const {
-    return std::max(0.01f, tobbin::Random::get().uniform(std::clamp(min, -3.0f, 3.0f), std::clamp(max, -3.0f, 3.0f)));
+    return std::max(
+        0.01f, tobbin::Random::get().uniform(std::clamp(min, -3.0f, 3.0f), std::clamp(max, -3.0f, 3.0f)));
 }
 
 void PitchRange::describe(tobbin::RecordBuilder<PitchRange>& b) {
@@ -41,7 +42,8 @@ std::shared_ptr<AudioPlayer> AudioContainer::Play(tobbin::GameObject& obj, float
         return nullptr;
     if (!clips->contains(play.index())) {
         tobbin::log::warnOnce("audio-entry:" + clips->assetPath() + ":" + play.Trigger,
-                              clips->assetPath() + ": no clip named '" + play.Trigger + "'; the entry plays nothing");
+                              clips->assetPath() + ": no clip named '" + play.Trigger +
+                                  "'; the entry plays nothing");
         return nullptr;
     }
     tobbin::GameObject* parent = attachToObject ? &obj : nullptr;

@@ -158,7 +158,8 @@ std::shared_ptr<AudioPlayer> AudioPool::playTracked(std::shared_ptr<AudioPlayer>
     player->loop = loop;
     std::weak_ptr<AudioPool> self = weak_from_this();
     if (speaker.empty()) {
-        player->onRelease.emplace_back([self](Player& p) { returnSource(self, static_cast<AudioPlayer&>(p)); });
+        player->onRelease.emplace_back(
+            [self](Player& p) { returnSource(self, static_cast<AudioPlayer&>(p)); });
     } else {
         auto& channel = speakers_[speaker];
         if (channel && !channel->IsReleased())

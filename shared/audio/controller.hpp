@@ -86,9 +86,15 @@ public:
         for (auto& [id, list] : containers)
             Abort(id);
     }
-    void Pause(const std::string& id) override { each(id, [](PlayerT& p) { p.Pause(); }); }
-    void Resume(const std::string& id) override { each(id, [](PlayerT& p) { p.Resume(); }); }
-    void Abort(const std::string& id) override { each(id, [](PlayerT& p) { p.Abort(); }); }
+    void Pause(const std::string& id) override {
+        each(id, [](PlayerT& p) { p.Pause(); });
+    }
+    void Resume(const std::string& id) override {
+        each(id, [](PlayerT& p) { p.Resume(); });
+    }
+    void Abort(const std::string& id) override {
+        each(id, [](PlayerT& p) { p.Abort(); });
+    }
 
     // The live players of an id, or nullptr for an id that never played.
     const std::vector<std::shared_ptr<PlayerT>>* GetPlayers(const std::string& id) const {

@@ -66,7 +66,8 @@ void FxPlayer::Updating() {
 }
 
 bool FxPlayer::ReleaseCondition() {
-    bool anyLeft = std::any_of(elements.begin(), elements.end(), [](auto& r) { return static_cast<bool>(r); });
+    bool anyLeft =
+        std::any_of(elements.begin(), elements.end(), [](auto& r) { return static_cast<bool>(r); });
     return !anyLeft || (!loop && lifetime <= 0);
 }
 
@@ -91,8 +92,8 @@ void FxPlayer::Resuming() {
             ps->Play(true);
 }
 
-std::shared_ptr<FxPlayer> PooledFxManager::PlayFX(GameObject* templ, const glm::vec3& position, GameObject* follow,
-                                                  FxPlayer::FollowMode mode) {
+std::shared_ptr<FxPlayer> PooledFxManager::PlayFX(GameObject* templ, const glm::vec3& position,
+                                                  GameObject* follow, FxPlayer::FollowMode mode) {
     PooledFxManager* manager = templ ? Instance() : nullptr;
     if (!manager)
         return nullptr;
@@ -116,7 +117,8 @@ PooledFxManager::Systems PooledFxManager::GetFX(GameObject& templ) {
     while (!stack.empty()) {
         Systems s = std::move(stack.back());
         stack.pop_back();
-        bool alive = !s.empty() && std::all_of(s.begin(), s.end(), [](auto& r) { return static_cast<bool>(r); });
+        bool alive =
+            !s.empty() && std::all_of(s.begin(), s.end(), [](auto& r) { return static_cast<bool>(r); });
         if (!alive)
             continue;
         for (auto& r : s)

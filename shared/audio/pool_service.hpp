@@ -49,14 +49,15 @@ public:
         if (!p || !play.bank())
             return nullptr;
         int index = play.index();
-        return std::static_pointer_cast<PlayerT>(p->playTracked(std::make_shared<PlayerT>(), play.bank(), index,
-                                                                SourceChoice::of(with), position, pitch, loop,
-                                                                parent, speaker));
+        return std::static_pointer_cast<PlayerT>(p->playTracked(std::make_shared<PlayerT>(), play.bank(),
+                                                                index, SourceChoice::of(with), position,
+                                                                pitch, loop, parent, speaker));
     }
 
     static tobbin::AudioSource* PlaySound(const tobbin::AssetRef<tobbin::AudioClip>& clip, SourceRef& with,
-                                          const glm::vec3& position, float pitch, ReleaseTest releaseCondition,
-                                          bool loop, WhenSoundStop whenSoundStop = {},
+                                          const glm::vec3& position, float pitch,
+                                          ReleaseTest releaseCondition, bool loop,
+                                          WhenSoundStop whenSoundStop = {},
                                           tobbin::GameObject* parent = nullptr) {
         AudioPool* p = live();
         if (!p || !clip)
@@ -65,8 +66,9 @@ public:
                               std::move(releaseCondition), loop, std::move(whenSoundStop), parent);
     }
 
-    static tobbin::AudioSource* PlaySoundFlowControl(ClipRef& play, SourceRef& with, const glm::vec3& position,
-                                                     float pitch, ReleaseTest releaseCondition, bool loop,
+    static tobbin::AudioSource* PlaySoundFlowControl(ClipRef& play, SourceRef& with,
+                                                     const glm::vec3& position, float pitch,
+                                                     ReleaseTest releaseCondition, bool loop,
                                                      WhenSoundStop whenSoundStop = {},
                                                      tobbin::GameObject* parent = nullptr) {
         AudioPool* p = live();
@@ -98,8 +100,8 @@ public:
         AudioPool* p = live();
         if (!p)
             return nullptr;
-        PooledSource s = play.bank() ? p->choose(*play.bank(), SourceChoice::of(with))
-                                     : p->borrow(SourceChoice::of(with));
+        PooledSource s =
+            play.bank() ? p->choose(*play.bank(), SourceChoice::of(with)) : p->borrow(SourceChoice::of(with));
         return s.source.get();
     }
 

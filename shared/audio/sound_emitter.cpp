@@ -108,7 +108,8 @@ void SoundEmitter::play(int index) {
 
 void SoundEmitter::Released(Player& p) {
     auto* source = static_cast<AudioPlayer&>(p).elements.get();
-    std::erase_if(containers, [&](const std::shared_ptr<SoundContainer>& c) { return c->elements.get() == source; });
+    std::erase_if(containers,
+                  [&](const std::shared_ptr<SoundContainer>& c) { return c->elements.get() == source; });
 }
 
 void SoundEmitter::PlayAudioClip(const std::string& audioName) {
@@ -135,7 +136,8 @@ void SoundEmitter::PlayAudioClip_Single(const std::string& clip) {
 
 void SoundEmitter::Pause() {
     for (auto c : containers) {
-        tobbin::log::info(toString() + " pauses " + (c->elements ? c->elements->toString() : std::string("none")));
+        tobbin::log::info(toString() + " pauses " +
+                          (c->elements ? c->elements->toString() : std::string("none")));
         c->Pause();
     }
 }

@@ -27,7 +27,8 @@ struct PlayAudio {
     std::shared_ptr<SoundContainer> PlayAtGameObjectPosition(tobbin::GameObject& obj);
     // The given clip with this entry's source, pitch and loop: under obj when attached, else at the
     // world origin.
-    tobbin::AudioSource* PlayAudioClip(const tobbin::AssetRef<tobbin::AudioClip>& clip, tobbin::GameObject& obj);
+    tobbin::AudioSource* PlayAudioClip(const tobbin::AssetRef<tobbin::AudioClip>& clip,
+                                       tobbin::GameObject& obj);
     static void describe(tobbin::RecordBuilder<PlayAudio>& b);
 
 private:
@@ -74,5 +75,6 @@ class RemoteSoundEmmiter : public tobbin::Component {
 TOBBIN_ENUM(Quendle::Tools::SoundEmitter::Mode, {"Random", Quendle::Tools::SoundEmitter::Mode::Random},
             {"PingPong", Quendle::Tools::SoundEmitter::Mode::PingPong},
             {"Clamp", Quendle::Tools::SoundEmitter::Mode::Clamp},
-            {"Loop", Quendle::Tools::SoundEmitter::Mode::Loop}, {"All", Quendle::Tools::SoundEmitter::Mode::All},
+            {"Loop", Quendle::Tools::SoundEmitter::Mode::Loop},
+            {"All", Quendle::Tools::SoundEmitter::Mode::All},
             {"Position", Quendle::Tools::SoundEmitter::Mode::Position})

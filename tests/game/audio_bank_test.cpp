@@ -25,14 +25,22 @@ public:
             shared.push_back({{"type", "AudioSource"}});
         nlohmann::json objects = {
             {{"name", "Audio"},
-             {"components", {{{"type", "AudioSourceManager"}, {"Target", "shared"}, {"instrumentRef", {{"ref", "band"}, {"component", "AudioSource"}}}}}},
+             {"components",
+              {{{"type", "AudioSourceManager"},
+                {"Target", "shared"},
+                {"instrumentRef", {{"ref", "band"}, {"component", "AudioSource"}}}}}},
              {"children",
               {{{"name", "Shared"}, {"id", "shared"}, {"components", shared}},
                {{"name", "Band"},
                 {"id", "band"},
                 {"components",
-                 {{{"type", "AudioSource"}, {"clip", "audio/band_loop.json"}, {"loop", true}, {"playOnAwake", true}, {"mute", true}}}}}}}},
-            {{"name", "Duck"}, {"components", {{{"type", "AudioBank"}, {"isPitch", false}}, {{"type", "AudioSource"}}}}}};
+                 {{{"type", "AudioSource"},
+                   {"clip", "audio/band_loop.json"},
+                   {"loop", true},
+                   {"playOnAwake", true},
+                   {"mute", true}}}}}}}},
+            {{"name", "Duck"},
+             {"components", {{{"type", "AudioBank"}, {"isPitch", false}}, {{"type", "AudioSource"}}}}}};
         if (listener)
             objects.push_back({{"name", "Main Camera"},
                                {"tag", "MainCamera"},
@@ -159,7 +167,9 @@ TEST_F(ObjectSounds, TheMenuAndTheTownButtonsAreHeardThroughThePools) {
     ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
     frames(70);
     for (int i = 0; i < 8; ++i) {
-        play({{1, {{"key", "escape"}}}, {4, fingerAtWorld("began", 1.2f, -0.75f)}, {6, fingerAtWorld("ended", 1.2f, -0.75f)}});
+        play({{1, {{"key", "escape"}}},
+              {4, fingerAtWorld("began", 1.2f, -0.75f)},
+              {6, fingerAtWorld("ended", 1.2f, -0.75f)}});
         frames(40);
     }
     auto* pool = Tools::PooledAudioManager::Instance()->pool();

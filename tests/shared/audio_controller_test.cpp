@@ -18,8 +18,9 @@ template <class Mode> struct ModeCase {
     std::vector<int> expected;
 };
 
-template <class Mode> void expectTable(std::initializer_list<ModeCase<Mode>> table, int plays,
-                                       std::vector<int> (*picks)(Mode, int, int&)) {
+template <class Mode>
+void expectTable(std::initializer_list<ModeCase<Mode>> table, int plays,
+                 std::vector<int> (*picks)(Mode, int, int&)) {
     for (const auto& c : table) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         std::vector<int> out;
@@ -34,9 +35,9 @@ template <class Mode> void expectTable(std::initializer_list<ModeCase<Mode>> tab
 TEST(PlayModes, ControllerTable) {
     using M = Controller::Mode;
     using C = ModeCase<M>;
-    expectTable<M>({C{M::Loop, 3, 0, {1, 2, 0, 1}}, C{M::Loop, 3, -5, {2, 0, 1, 2}}, C{M::Position, 3, 7, {2, 2, 2, 2}},
-                    C{M::Position, 3, -1, {0, 0, 0, 0}}, C{M::All, 3, 0, {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2}},
-                    C{M::Loop, 0, 0, {}}},
+    expectTable<M>({C{M::Loop, 3, 0, {1, 2, 0, 1}}, C{M::Loop, 3, -5, {2, 0, 1, 2}},
+                    C{M::Position, 3, 7, {2, 2, 2, 2}}, C{M::Position, 3, -1, {0, 0, 0, 0}},
+                    C{M::All, 3, 0, {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2}}, C{M::Loop, 0, 0, {}}},
                    4, &Controller::Picks);
 }
 

@@ -53,8 +53,10 @@ TEST_F(PooledFx, SequentialEffectsReuseOneCopyAndOverlappingOnesTakeTwo) {
 TEST_F(PooledFx, FollowingKeepsTheOffsetAndAGoneObjectIsLetGo) {
     GameObject* duck = GameObject::create("Duck");
     duck->transform().setPosition({1, 1, 0});
-    auto follows = PooledFxManager::PlayFX(templ("Leaves"), glm::vec3(1.5f, 2, 0), duck, FxPlayer::FollowMode::Position);
-    auto stays = PooledFxManager::PlayFX(templ("Puff"), glm::vec3(1.5f, 2, 0), duck, FxPlayer::FollowMode::None);
+    auto follows =
+        PooledFxManager::PlayFX(templ("Leaves"), glm::vec3(1.5f, 2, 0), duck, FxPlayer::FollowMode::Position);
+    auto stays =
+        PooledFxManager::PlayFX(templ("Puff"), glm::vec3(1.5f, 2, 0), duck, FxPlayer::FollowMode::None);
     duck->transform().setPosition({4, -1, 0});
     frames(1);
     EXPECT_EQ(follows->elements[0]->transform().position(), glm::vec3(4.5f, 0, 0));

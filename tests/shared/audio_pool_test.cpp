@@ -20,24 +20,28 @@ public:
         SharedTest::SetUp();
         scene();
     }
-    void scene() { loadJson({{"objects", {{{"name", "Audio"}, {"components", {{{"type", "PooledAudioManager"}}}}}}}}); }
+    void scene() {
+        loadJson({{"objects", {{{"name", "Audio"}, {"components", {{{"type", "PooledAudioManager"}}}}}}}});
+    }
     AudioPool& pool() { return *PooledAudioManager::Instance()->pool(); }
     tobbin::AudioSystem& audio() { return *engine->system<tobbin::AudioSystem>(); }
 
     static DataEnum<AudioClipBank> clip(const std::string& name) {
         DataEnum<AudioClipBank> r;
-        r.Item = tobbin::Ref<AudioClipBank>(tobbin::Engine::current().resources().load<AudioClipBank>("Audio/Town"));
+        r.Item = tobbin::Ref<AudioClipBank>(
+            tobbin::Engine::current().resources().load<AudioClipBank>("Audio/Town"));
         r.Trigger = name;
         return r;
     }
-    std::shared_ptr<AudioPlayer> play(const std::string& name, float pitch = 1, const std::string& speaker = {},
-                                      bool loop = false) {
+    std::shared_ptr<AudioPlayer> play(const std::string& name, float pitch = 1,
+                                      const std::string& speaker = {}, bool loop = false) {
         auto c = clip(name);
         DataEnum<AudioSourceBank> with;
         return PooledAudioManager::PlaySound(c, with, glm::vec3(0), pitch, loop, nullptr, speaker);
     }
     void controller(const char* name, const nlohmann::json& entry) {
-        nlohmann::json component = {{"type", "AudioController"}, {"resources", nlohmann::json::array({entry})}};
+        nlohmann::json component = {{"type", "AudioController"},
+                                    {"resources", nlohmann::json::array({entry})}};
         nlohmann::json object = {{"name", name}, {"components", nlohmann::json::array({component})}};
         loadJson({{"objects", nlohmann::json::array({object})}}, name);
     }
@@ -91,7 +95,8 @@ TEST_F(PooledAudio, ASecondSoundOnASpeakerEndsTheFirst) {
     frames(1);
     EXPECT_TRUE(first->IsReleased());
     EXPECT_FALSE(first->elements->isPlaying()) << "stopped on its next step";
-    EXPECT_EQ(pool().speaker("Voice"), second.get()) << "the first's release leaves the channel to the second";
+    EXPECT_EQ(pool().speaker("Voice"), second.get())
+        << "the first's release leaves the channel to the second";
     framesUntilReleased(*second);
     EXPECT_EQ(pool().speaker("Voice"), nullptr);
     EXPECT_EQ(pool().idle(pool().defaultName()), 2u);
@@ -207,8 +212,8 @@ TEST_F(PooledAudio, WatchedSoundsReturnAtTheirEndOrTheirCondition) {
     EXPECT_EQ(pool().idle("Voice"), 1u);
 
     bool release = false;
-    AudioSource* looping =
-        PooledAudioManager::PlaySoundFlowControl(pop, glm::vec3(0), 1, [&](AudioSource&) { return release; }, true);
+    AudioSource* looping = PooledAudioManager::PlaySoundFlowControl(
+        pop, glm::vec3(0), 1, [&](AudioSource&) { return release; }, true);
     frames(60);
     EXPECT_TRUE(looping->isPlaying()) << "a loop lives until its condition holds";
     release = true;
@@ -229,7 +234,8 @@ TEST_F(PooledAudio, LentSourcesAndLoopsSurviveTheirOwnersGoing) {
     EXPECT_EQ(pool().idle(pool().defaultName()), 0u) << "a destroyed source is not returned";
 
     // A looping controller sound while its scene goes: no crash, the step ends.
-    nlohmann::json tune = {{"play", {{"Item", {{"asset", "Audio/Town"}}}, {"Trigger", "tune"}}}, {"loop", true}};
+    nlohmann::json tune = {{"play", {{"Item", {{"asset", "Audio/Town"}}}, {"Trigger", "tune"}}},
+                           {"loop", true}};
     controller("Jukebox", tune);
     auto* jukebox = GameObject::find("Jukebox")->getComponent<AudioController>();
     jukebox->Play();
