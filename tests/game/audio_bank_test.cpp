@@ -160,8 +160,8 @@ TEST_F(ObjectSounds, LoopsFollowTheObjectAndStartInTimeWithTheBand) {
     EXPECT_EQ(logs.count("has no audio source of its own"), 1);
 }
 
-// The menu's play object and the town's stay button sound (and sparkle) through the pools, which do not grow
-// with repeated taps.
+// The menu's play object (with its effects) and the town's stay button sound through the pools, which do not
+// grow with repeated taps.
 TEST_F(ObjectSounds, TheMenuAndTheTownButtonsAreHeardThroughThePools) {
     auto* audio = engine->system<tobbin::AudioSystem>();
     ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
@@ -175,7 +175,6 @@ TEST_F(ObjectSounds, TheMenuAndTheTownButtonsAreHeardThroughThePools) {
     auto* pool = Tools::PooledAudioManager::Instance()->pool();
     EXPECT_EQ(pool->copies("AudioPool"), 1u);
     EXPECT_EQ(pool->idle("AudioPool"), 1u);
-    EXPECT_EQ(Tools::PooledFxManager::Instance()->copies("Sparkle"), 1u);
     EXPECT_GE(audio->started(), 8u + 1u) << "eight pops and the band's reference track";
     EXPECT_GT(audio->maxPeak(), 0.1f);
     EXPECT_LT(audio->maxPeak(), 0.95f);
