@@ -30,8 +30,6 @@ TOBBIN_REGISTER(Path_1) {
 }
 
 void Path_1::Start() {
-    if (!objectToMove)
-        objectToMove = &gameObject();
     if (autostart)
         run = true;
 }
@@ -83,9 +81,7 @@ float Path_1::measure(int k) const {
 }
 
 tobbin::GameObject& Path_1::moved() {
-    if (!objectToMove)
-        objectToMove = &gameObject();
-    return *objectToMove;
+    return objectToMove ? *objectToMove : gameObject();
 }
 
 void Path_1::step(float dt) {

@@ -20,7 +20,7 @@ namespace Quendle::Tobbinvale {
 class Path_1 : public tobbin::Component {
     TOBBIN_TYPE(Path_1, tobbin::Component)
 
-    tobbin::Ref<tobbin::GameObject> objectToMove; // its own object when unset at start
+    tobbin::Ref<tobbin::GameObject> objectToMove; // its own object when unset
     std::vector<glm::vec3> points;
     int count = 0;
     bool autostart = false;
