@@ -6,7 +6,7 @@
 
 namespace tobbin {
 
-TOBBIN_SYSTEM(AnimationSystem, 300);
+TOBBIN_SYSTEM(AnimationSystem);
 
 void AnimationSystem::preUpdate() {
     const Time& t = engine_.time();

@@ -15,7 +15,7 @@
 
 namespace tobbin {
 
-TOBBIN_SYSTEM(AudioSystem, 400);
+TOBBIN_SYSTEM(AudioSystem);
 
 namespace {
 AudioSystem* g_audio = nullptr;

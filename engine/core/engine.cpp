@@ -17,8 +17,20 @@ namespace tobbin {
 namespace {
 Engine* g_engine = nullptr;
 
+// Every engine system, in the order of creation and of each frame phase.
+constexpr std::string_view kSystemOrder[] = {
+    "InputSystem",     // touches and keys of the frame first
+    "PhysicsSystem",   // fixed steps
+    "ImagePrefetch",   // pictures decoded before the renderers ask for them
+    "AnimationSystem", // poses before drawing
+    "RenderSystem",
+    "UiSystem", // the interface over the world
+    "AudioSystem",
+};
+
 struct SystemEntry {
-    int order;
+    std::string name;
+    std::size_t order; // index in kSystemOrder, its size when missing there
     std::function<std::unique_ptr<EngineSystem>(Engine&)> make;
 };
 std::vector<SystemEntry>& systemRegistry() {
@@ -28,9 +40,11 @@ std::vector<SystemEntry>& systemRegistry() {
 const auto g_processStart = std::chrono::steady_clock::now();
 } // namespace
 
-void registerSystem(int order, std::function<std::unique_ptr<EngineSystem>(Engine&)> make) {
+void registerSystem(std::string_view name, std::function<std::unique_ptr<EngineSystem>(Engine&)> make) {
     auto& r = systemRegistry();
-    r.push_back({order, std::move(make)});
+    auto at = std::find(std::begin(kSystemOrder), std::end(kSystemOrder), name);
+    r.push_back(
+        {std::string(name), static_cast<std::size_t>(at - std::begin(kSystemOrder)), std::move(make)});
     std::stable_sort(r.begin(), r.end(), [](auto& a, auto& b) { return a.order < b.order; });
 }
 
@@ -62,8 +76,11 @@ Engine::Engine(EngineConfig config) : id_(0), config_(std::move(config)), clock_
     resources_ = std::make_unique<Resources>(config_.dataDir);
     scenes_ = std::make_unique<SceneManager>();
     if (config_.systems)
-        for (auto& entry : systemRegistry())
+        for (auto& entry : systemRegistry()) {
+            if (entry.order == std::size(kSystemOrder))
+                log::errorf("The engine system {} is not in the system order; it runs last", entry.name);
             systems_.push_back(entry.make(*this));
+        }
 }
 
 Engine::~Engine() {

@@ -61,13 +61,15 @@ struct EngineConfig {
 };
 
 class Engine;
-// Subsystems register themselves once (next to their definition) and every engine creates them in order.
-void registerSystem(int order, std::function<std::unique_ptr<EngineSystem>(Engine&)> make);
-#define TOBBIN_SYSTEM(Class, order)                                                                          \
+// Subsystems register themselves once (next to their definition) under their class name; every engine
+// creates them, and runs each phase of a frame over them, in the order of the named list in engine.cpp.
+void registerSystem(std::string_view name, std::function<std::unique_ptr<EngineSystem>(Engine&)> make);
+#define TOBBIN_SYSTEM(Class)                                                                                 \
     [[maybe_unused]] static const bool tobbinSystem_##Class = [] {                                           \
-        ::tobbin::registerSystem(order, [](::tobbin::Engine& e) -> std::unique_ptr<::tobbin::EngineSystem> { \
-            return std::make_unique<Class>(e);                                                               \
-        });                                                                                                  \
+        ::tobbin::registerSystem(#Class,                                                                     \
+                                 [](::tobbin::Engine& e) -> std::unique_ptr<::tobbin::EngineSystem> {        \
+                                     return std::make_unique<Class>(e);                                      \
+                                 });                                                                         \
         return true;                                                                                         \
     }()
 

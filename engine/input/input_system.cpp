@@ -11,7 +11,7 @@ namespace {
 InputSystem* g_input = nullptr;
 }
 
-TOBBIN_SYSTEM(InputSystem, 0);
+TOBBIN_SYSTEM(InputSystem);
 
 InputSystem* InputSystem::instance() {
     return g_input;

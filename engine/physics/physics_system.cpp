@@ -229,6 +229,6 @@ void PhysicsSystem::dump(nlohmann::json& out) {
                         {"step", steps_}};
 }
 
-TOBBIN_SYSTEM(PhysicsSystem, 100);
+TOBBIN_SYSTEM(PhysicsSystem);
 
 } // namespace tobbin

@@ -12,7 +12,7 @@ namespace {
 ImagePrefetch* g_prefetch = nullptr;
 } // namespace
 
-TOBBIN_SYSTEM(ImagePrefetch, 290);
+TOBBIN_SYSTEM(ImagePrefetch);
 TOBBIN_REGISTER(ArtPrefetch) {
     t.field("folders", &ArtPrefetch::folders);
 }

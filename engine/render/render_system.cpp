@@ -15,7 +15,7 @@ namespace {
 RenderSystem* g_render = nullptr;
 }
 
-TOBBIN_SYSTEM(RenderSystem, 300);
+TOBBIN_SYSTEM(RenderSystem);
 
 int Screen::width() {
     if (g_render && g_render->ready())

@@ -20,7 +20,7 @@ std::optional<UiRect> intersect(const std::optional<UiRect>& a, const UiRect& b)
 } // namespace
 
 // After the renderer (300): canvases draw over the world.
-TOBBIN_SYSTEM(UiSystem, 310);
+TOBBIN_SYSTEM(UiSystem);
 
 UiSystem::UiSystem(Engine&) {
     g_ui = this;
