@@ -7,8 +7,12 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/selectable.hpp"
+#include "game/characters/object_attach.hpp"
+#include "game/environment/night_by_blocks.hpp"
 #include "game/flow/echaracter.hpp"
 #include "game/touch/order_me.hpp"
+
+#include <algorithm>
 
 namespace Quendle::Tobbinvale {
 
@@ -62,6 +66,8 @@ void UIGame::WhistleCharacter(GameObject* pChar) {
         return;
     if (!pChar->activeInHierarchy())
         pChar->setActive(true);
+    if (auto* attach = pChar->getComponent<ObjectAttach>(); attach && attach->currentBlock)
+        pChar->transform().setParent(&attach->currentBlock->transform(), true);
     pChar->sendMessage("MouseDown");
     pChar->sendMessage("MouseUp");
     if (auto* animator = pChar->getComponent<tobbin::Animator>())
@@ -72,7 +78,10 @@ void UIGame::WhistleCharacter(GameObject* pChar) {
     if (collider)
         collider->setIsTrigger(false);
     const glm::vec3 cam = camera->transform().position();
-    pChar->transform().setPosition({cam.x, 2 * cam.y, pChar->transform().position().z});
+    // Just above the top of the view, so that it falls into view (twice the camera's height alone is the
+    // middle of the view when the camera stands at 0).
+    const float y = std::max(2 * cam.y, cam.y + camera->orthographicSize + kWhistleMargin);
+    pChar->transform().setPosition({cam.x, y, pChar->transform().position().z});
     pChar->transform().setRotation(glm::quat(1, 0, 0, 0));
     if (collider) {
         // It falls through everything for a moment.

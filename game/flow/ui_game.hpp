@@ -22,6 +22,8 @@ class UIGame : public tobbin::Component {
     std::vector<tobbin::Ref<tobbin::GameObject>> Characters;
     tobbin::AssetRef<tobbin::AudioClip> ButtonCharacterON;
     tobbin::AssetRef<tobbin::AudioClip> ButtonCharacterOFF;
+    // How far above the top of the view a whistled character appears.
+    static constexpr float kWhistleMargin = 0.5f;
 
     void Start() override;
 

@@ -1,0 +1,55 @@
+#pragma once
+// Every movable thing of the town (food, toys, hats, tools and the characters themselves): it follows the
+// finger, remembers the character holding it and its street block, and comes back when it falls out of the
+// world.
+
+#include "engine/anim/animator.hpp"
+#include "game/characters/character_animation_manager.hpp"
+#include "game/environment/night_by_blocks.hpp"
+#include "game/touch/order_me.hpp"
+#include "game/touch/touchable_bases.hpp"
+
+#include <glm/vec2.hpp>
+
+namespace Quendle::Tobbinvale {
+
+class ObjectAttach : public IDragableMono {
+    TOBBIN_TYPE(ObjectAttach, IDragableMono)
+
+    tobbin::Ref<CharacterAnimationManager> owner;
+    tobbin::Ref<tobbin::Animator> pAnimator;
+    // It has "Default" and "Using" states to switch on ownership.
+    bool playUseOnPlayer = false;
+    bool ResetRotation = true;
+    bool ChangeColorOnClick = true;
+    bool ChangeScaleOnClick = true;
+    bool IsDraging = false;
+    tobbin::Ref<NightByBlocks> currentBlock;
+    // For a character: the seat it is in (seats are not part of the town yet, so this stays empty).
+    tobbin::Ref<tobbin::Component> pFurniture;
+    float repopLimit = -10;
+    glm::vec2 offsetRepop{0, 5};
+    tobbin::Ref<OrderMe> pOrder;
+
+    CharacterAnimationManager* Owner() const { return owner.get(); }
+    void SetOwner(CharacterAnimationManager* c);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnPress(PointerData& data) override { OnTouch(data); }
+    void OnDrag(PointerData& data) override;
+    void OnRelease(PointerData& data) override;
+    void OnTouch(PointerData& data);
+
+protected:
+    virtual void AttachToCharacter();
+    virtual void DetachFromCharacter() {}
+
+private:
+    tobbin::Routine RefreshAfterRelease();
+    // Where it comes back to when it has no block.
+    glm::vec3 startPosition_{0.0f};
+};
+
+} // namespace Quendle::Tobbinvale

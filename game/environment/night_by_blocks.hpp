@@ -1,0 +1,46 @@
+#pragma once
+// The register of one street block: its fixed things and the movable things standing in it now. Movable
+// things are handed to the neighbouring block when they leave this one through an edge, so a block that is
+// laid out again elsewhere takes only its own things along. Painting follows the light of the time of day
+// (by day everything is white).
+
+#include "engine/core/color.hpp"
+#include "engine/core/reflection.hpp"
+
+#include <vector>
+
+namespace Quendle::Tobbinvale {
+
+class BlockManager;
+
+class NightByBlocks : public tobbin::Component {
+    TOBBIN_TYPE(NightByBlocks, tobbin::Component)
+
+    // Fixed things of the block (no ObjectAttach); extended at run time.
+    std::vector<tobbin::Ref<tobbin::GameObject>> OutsideObjects;
+    // Movable things (with ObjectAttach) standing in the block now.
+    std::vector<tobbin::Ref<tobbin::GameObject>> TmpOutsideObjects;
+    int playerOutsideLayerID = -1;
+
+    static constexpr tobbin::Color kDay{1, 1, 1, 1};
+
+    void Start() override;
+    void OnTriggerEnter2D(tobbin::Collider2D& other) override;
+    void OnTriggerExit2D(tobbin::Collider2D& other) override;
+
+    // Paints every registered thing with the colour.
+    void SwitchColor(const tobbin::Color& pColorTarget);
+    // Paints pRoot and its descendants; bfChar picks the unlit colours of characters and held things.
+    static void SwitchColor(tobbin::GameObject* pRoot, const tobbin::Color& pColorTarget, bool bfChar,
+                            bool complexObject);
+    void AddObject(tobbin::GameObject* pGO);
+    void AddObjectStatic(tobbin::GameObject* pGO);
+    void Refresh(tobbin::GameObject* pGO);
+    void RemoveObject(tobbin::GameObject* pGO);
+    bool Contains(const tobbin::GameObject* pGO) const;
+
+private:
+    void HandOver(tobbin::GameObject& go);
+};
+
+} // namespace Quendle::Tobbinvale
