@@ -130,6 +130,18 @@ void NightByBlocks::HandOver(GameObject& go) {
     auto* manager = tobbin::FindObjectOfType<BlockManager>();
     if (!manager || manager->mInstances.empty())
         return;
+    // A thing that was moved far at once (a whistled character, a repop) goes to the block it stands in;
+    // only one that walked or fell over an edge goes to the neighbour.
+    for (std::size_t i = 0; i < manager->mInstances.size(); ++i) {
+        BlockSpawnerData* other =
+            i < manager->mInstancesSpawner.size() ? manager->mInstancesSpawner[i].get() : nullptr;
+        GameObject* clone = manager->mInstances[i].get();
+        if (other && clone && other != data && x > other->leftEdge() && x < other->rightEdge())
+            if (auto* there = clone->getComponent<NightByBlocks>()) {
+                there->AddObject(&go);
+                return;
+            }
+    }
     const int count = static_cast<int>(manager->mInstances.size());
     const int side = x >= transform().position().x ? 1 : -1;
     GameObject* next =

@@ -2,7 +2,6 @@
 
 #include "engine/core/scene.hpp"
 #include "engine/physics/collider2d.hpp"
-#include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/character_animation_manager.hpp"
 #include "game/characters/object_attach.hpp"
@@ -12,7 +11,6 @@
 #include "tests/support/touch_script.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 namespace Quendle::testing {
@@ -143,12 +141,8 @@ TEST_F(Characters, FloorTypesByWhatLiesBelow) {
                  {"Renard", 3, 0.35f},   // a trigger named Mud
                  {"Cochon", -1, 0.55f},  // solid ground
                  {"Ecureuil", -1, 200}}; // nothing within reach (it falls)
-    for (auto& h : tobbin::Physics2D::RaycastAll({-6, where("Tobbin").y}, {0, -1}, 50, ~0u,
-                                                 tobbin::QueryTriggerInteraction::Collide))
-        std::printf("DBG %s %f %f d=%f y=%f\n", h.collider->gameObject().name().c_str(), h.point.x, h.point.y,
-                    h.distance, where("Tobbin").y);
     for (auto& c : cases) {
-        EXPECT_EQ(anim(c.who).getInteger("FloorType"), c.floorType) << c.who << " at " << where(c.who).y;
+        EXPECT_EQ(anim(c.who).getInteger("FloorType"), c.floorType) << c.who;
         if (c.distance < 100)
             EXPECT_NEAR(anim(c.who).getFloat("DistanceFloor"), c.distance, 0.15) << c.who;
         else

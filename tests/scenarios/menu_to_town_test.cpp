@@ -163,12 +163,12 @@ TEST_F(MenuToTown, TheTownInterfaceFitsEveryScreenShape) {
 TEST_F(MenuToTown, TheTownInterfaceBackKeyAndWayHome) {
     ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
     frames(70);
-    // No character lives in the town yet: their buttons are shown but cannot be used.
+    // Every character lives in the town: each button calls one, with the whistle.
     auto* ui = GameObject::find("UI")->getComponent<Tobbinvale::UIGame>();
     ASSERT_EQ(ui->ButtonsCharacter.size(), 5u);
     for (auto& button : ui->ButtonsCharacter) {
-        EXPECT_FALSE(button->interactable) << button->gameObject().name();
-        EXPECT_EQ(button->getComponent<tobbin::AudioSource>()->clip.path, "audio/pop.json");
+        EXPECT_TRUE(button->interactable) << button->gameObject().name();
+        EXPECT_EQ(button->getComponent<tobbin::AudioSource>()->clip.path, "audio/whistle.json");
     }
 
     auto popUp = [] {
