@@ -88,15 +88,16 @@ TEST_F(MenuToTown, TapPlayThenPanTheTownBothWays) {
     expectStreetCoversTheView();
 
     // Drags of two seconds each: far to the right, past the end of the street, then far back to the left.
-    // The street is about 66 units long.
+    // The street is about 66 units long. They run above the pavement, where the characters and their things
+    // are (a drag that starts on one of them moves it instead of the town).
     for (int drag = 0; drag < 6; ++drag) {
-        play(horizontalDrag(280, 60, -2.25f, 120));
+        play(horizontalDrag(280, 120, -2.25f, 120));
         frames(240);
         expectStreetCoversTheView();
     }
     EXPECT_GT(cameraX(), 66);
     for (int drag = 0; drag < 12; ++drag) {
-        play(horizontalDrag(40, 60, 2.25f, 120));
+        play(horizontalDrag(40, 120, 2.25f, 120));
         frames(240);
         expectStreetCoversTheView();
     }
