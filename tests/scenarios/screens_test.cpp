@@ -43,6 +43,13 @@ public:
         const std::string path = (fixtures() / "render" / reference).string();
         ASSERT_TRUE(tobbin::platform::readImage(path, want.width, want.height, want.rgba)) << path;
         const Picture got = halve(tobbin::RenderSystem::instance()->readFrame());
+        // TOBBIN_UPDATE_SCREENS=1 takes new reference pictures, for a change that is meant to be seen.
+        if (const char* update = std::getenv("TOBBIN_UPDATE_SCREENS"); update && std::string(update) == "1") {
+            std::string error;
+            ASSERT_TRUE(tobbin::platform::writePng(path, got.width, got.height, got.rgba.data(),
+                                                   got.width * 4, error))
+                << error;
+        }
         ASSERT_EQ(got.width, want.width);
         ASSERT_EQ(got.height, want.height);
         constexpr int kPatch = 8;
