@@ -21,8 +21,8 @@ Curve windingPath() {
     for (int i = 0; i < 20; ++i) {
         const float x = static_cast<float>(i) * 1.5f, y = std::sin(static_cast<float>(i)) * 2.0f;
         const glm::vec3 handle(0.5f, std::cos(static_cast<float>(i)) * 0.6f, 0.0f);
-        c.path.emplace_back(NodeDataType::Soft, "n" + std::to_string(i), glm::vec3(x, y, 0.0f), -handle,
-                            handle);
+        c.path.emplace_back(NodeDataType::Soft, std::string("n").append(std::to_string(i)),
+                            glm::vec3(x, y, 0.0f), -handle, handle);
     }
     c.ComputePath();
     return c;
