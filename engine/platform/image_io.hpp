@@ -1,5 +1,5 @@
 #pragma once
-// Image files: PNG encoding and decoding of pixel buffers.
+// Image files: PNG encoding and decoding of pixel buffers, the size of vector art.
 
 #include <cstdint>
 #include <string>
@@ -15,5 +15,10 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
 // Reads an image file as 8-bit RGBA pixels (rows top to bottom); false, with the pixels left empty, when it
 // cannot be read.
 bool readImage(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
+
+// The size in pixels an SVG file is rasterised at by default (its root element's width and height, rounded
+// up), read without rasterising it. False when the file cannot be read or does not give both as plain
+// numbers of pixels (units, percentages or a missing attribute leave the size to the rasteriser).
+bool svgSize(const std::string& path, int& width, int& height);
 
 } // namespace tobbin::platform

@@ -26,6 +26,8 @@ ImagePrefetch::~ImagePrefetch() {
         std::lock_guard lock(mutex_);
         stop_ = true;
         queue_.clear();
+        later_.clear();
+        held_.clear();
     }
     wake_.notify_all();
     for (std::thread& w : workers_)
@@ -41,12 +43,12 @@ ImagePrefetch* ImagePrefetch::instance() {
     return g_prefetch;
 }
 
-void ImagePrefetch::request(const std::string& path) {
-    queue({path, 0, 0});
+void ImagePrefetch::request(const std::string& path, When when) {
+    queue({path, 0, 0}, when);
 }
 
 void ImagePrefetch::request(const std::string& path, int width, int height) {
-    queue({path, width, height});
+    queue({path, width, height}, When::Soon);
 }
 
 SDL_Surface* ImagePrefetch::take(const std::string& path) {
@@ -67,28 +69,44 @@ SDL_Surface* ImagePrefetch::takeIfReady(const std::string& path, int width, int 
     return s;
 }
 
-void ImagePrefetch::queue(Job job) {
+void ImagePrefetch::queue(Job job, When when) {
     {
         std::lock_guard lock(mutex_);
         if (ready_.count(job) || std::find(inFlight_.begin(), inFlight_.end(), job) != inFlight_.end() ||
             std::find(queue_.begin(), queue_.end(), job) != queue_.end())
             return;
+        for (std::deque<Job>* waiting : {&later_, &held_})
+            if (auto q = std::find(waiting->begin(), waiting->end(), job); q != waiting->end()) {
+                if (when == When::Later)
+                    return;
+                waiting->erase(q);
+                break;
+            }
+        if (when == When::Later) {
+            held_.push_back(std::move(job));
+            return;
+        }
         queue_.push_back(std::move(job));
-        // Workers start with the first request: up to four, leaving a core to the main thread.
-        const std::size_t wanted = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 5) - 1;
-        if (workers_.size() < std::min(wanted, queue_.size() + inFlight_.size()))
-            workers_.emplace_back([this] { work(); });
+        startWorkers();
     }
     wake_.notify_one();
+}
+
+void ImagePrefetch::startWorkers() {
+    // Workers start with the first request: up to four, leaving a core to the main thread.
+    const std::size_t wanted = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 5) - 1;
+    while (workers_.size() < std::min(wanted, queue_.size() + later_.size() + inFlight_.size()))
+        workers_.emplace_back([this] { work(); });
 }
 
 SDL_Surface* ImagePrefetch::claim(const Job& job) {
     std::unique_lock lock(mutex_);
     // Still waiting in the queue: the caller reads it now itself. Being read: wait for it.
-    if (auto q = std::find(queue_.begin(), queue_.end(), job); q != queue_.end()) {
-        queue_.erase(q);
-        return nullptr;
-    }
+    for (std::deque<Job>* waiting : {&queue_, &later_, &held_})
+        if (auto q = std::find(waiting->begin(), waiting->end(), job); q != waiting->end()) {
+            waiting->erase(q);
+            return nullptr;
+        }
     done_.wait(lock, [&] { return std::find(inFlight_.begin(), inFlight_.end(), job) == inFlight_.end(); });
     auto it = ready_.find(job);
     if (it == ready_.end())
@@ -100,7 +118,19 @@ SDL_Surface* ImagePrefetch::claim(const Job& job) {
 
 std::size_t ImagePrefetch::pending() const {
     std::lock_guard lock(mutex_);
-    return queue_.size() + inFlight_.size();
+    return queue_.size() + later_.size() + held_.size() + inFlight_.size();
+}
+
+void ImagePrefetch::endOfFrame() {
+    {
+        std::lock_guard lock(mutex_);
+        if (held_.empty())
+            return;
+        later_.insert(later_.end(), held_.begin(), held_.end());
+        held_.clear();
+        startWorkers();
+    }
+    wake_.notify_all();
 }
 
 void ImagePrefetch::work() {
@@ -113,11 +143,12 @@ void ImagePrefetch::work() {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty() || !later_.empty(); });
             if (stop_)
                 return;
-            job = queue_.front();
-            queue_.pop_front();
+            std::deque<Job>& next = queue_.empty() ? later_ : queue_;
+            job = next.front();
+            next.pop_front();
             inFlight_.push_back(job);
         }
         const std::string file = (data / job.path).string();
@@ -153,7 +184,7 @@ void ArtPrefetch::Start() {
     }
     std::sort(files.begin(), files.end());
     for (auto& f : files)
-        prefetch->request(f);
+        prefetch->request(f, ImagePrefetch::When::Later);
 }
 
 } // namespace tobbin

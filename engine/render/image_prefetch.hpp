@@ -1,9 +1,11 @@
 #pragma once
 // Rasterises pictures on worker threads ahead of their first use, so that a scene that will need many of
 // them (the town after the menu) does not pay for it in its first frames, and so that the pictures a frame
-// is about to draw are read in parallel. Sprite loading takes a prefetched picture when there is one
-// (waiting for it only while a worker is reading it; one still queued is read on the spot instead); the
-// result is the same picture that loading it on the spot gives.
+// is about to draw are read in parallel. Pictures wanted for the coming frames go before those asked for
+// later use, whenever they were asked for; those for later use wait until the frame that asked for them has
+// been drawn, so that the first frame of a scene has every core for its own pictures. Sprite loading takes a
+// prefetched picture when there is one (waiting for it only while a worker is reading it; one still queued is
+// read on the spot instead); the result is the same picture that loading it on the spot gives.
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
@@ -27,9 +29,10 @@ public:
     ~ImagePrefetch() override;
     static ImagePrefetch* instance();
 
+    enum class When { Soon, Later };
     // Queues a picture (path relative to the data folder) at its natural size, or vector art at exactly
-    // width × height pixels.
-    void request(const std::string& path);
+    // width × height pixels. A picture asked for later that is then asked for soon moves up.
+    void request(const std::string& path, When when = When::Soon);
     void request(const std::string& path, int width, int height);
     // The prefetched picture (owned by the caller from then on), or nullptr if it was never requested or
     // could not be read.
@@ -38,6 +41,7 @@ public:
     // The same without waiting: nullptr while it is still queued or being read (it stays requested).
     SDL_Surface* takeIfReady(const std::string& path, int width, int height);
     std::size_t pending() const;
+    void endOfFrame() override;
 
 private:
     struct Job {
@@ -48,14 +52,15 @@ private:
             return std::tie(path, width, height) < std::tie(o.path, o.width, o.height);
         }
     };
-    void queue(Job job);
+    void queue(Job job, When when);
+    void startWorkers(); // with the lock held
     SDL_Surface* claim(const Job& job);
     void work();
 
     Engine& engine_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;
-    std::deque<Job> queue_;
+    std::deque<Job> queue_, later_, held_; // soon, later, later once this frame is drawn
     std::vector<Job> inFlight_;
     std::map<Job, SDL_Surface*> ready_;
     bool stop_ = false;

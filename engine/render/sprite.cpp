@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/time.hpp"
+#include "engine/platform/image_io.hpp"
 #include "engine/render/image_prefetch.hpp"
 
 #include <SDL.h>
@@ -56,10 +57,29 @@ glm::vec2 pivotOf(const std::string& file) {
     return {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
 }
 
+// Vector art at its natural size, its pixels read when something first draws it at that size (most art is
+// drawn at the size of the screen instead); nullptr when its size cannot be told without rasterising it.
+std::shared_ptr<Texture> deferredSvg(const std::string& path, const std::string& file) {
+    int width = 0, height = 0;
+    if (!platform::svgSize(file, width, height))
+        return nullptr;
+    return std::make_shared<Texture>(width, height, [path, file]() {
+        ImagePrefetch* prefetch = ImagePrefetch::instance();
+        SDL_Surface* s = prefetch ? prefetch->take(path) : nullptr;
+        if (!s)
+            s = Sprite::rasterise(file, 1.0f);
+        if (!s)
+            log::warnOnce("sprite:" + path, fmt::format("Cannot load the sprite {}: {}; drawing nothing",
+                                                        path, IMG_GetError()));
+        return s;
+    });
+}
+
 std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
     std::string file = Engine::exists() ? Engine::current().resources().fullPath(path).string() : path;
     std::string ext = lowerExtension(path);
     SDL_Surface* surface = nullptr;
+    std::shared_ptr<Texture> deferred;
     std::string reason;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
@@ -67,17 +87,20 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
     else if (ext != ".svg" && ext != ".png" && ext != ".jpg" && ext != ".jpeg")
         reason = "unsupported image format (svg, png or jpg)";
     else {
+        // A picture already read (or being read) for it is taken; vector art is otherwise read when needed.
         ImagePrefetch* prefetch = scale == 1.0f ? ImagePrefetch::instance() : nullptr;
         surface = prefetch ? prefetch->take(path) : nullptr;
-        if (!surface)
+        if (!surface && ext == ".svg" && scale == 1.0f)
+            deferred = deferredSvg(path, file);
+        if (!surface && !deferred)
             surface = Sprite::rasterise(file, scale);
-        if (!surface)
+        if (!surface && !deferred)
             reason = IMG_GetError();
     }
     std::shared_ptr<Sprite> sprite;
-    if (surface) {
+    if (surface || deferred) {
         float ppu = ext == ".svg" ? Sprite::kPixelsPerUnit * scale : Sprite::kPixelsPerUnit;
-        sprite = Sprite::create(std::make_shared<Texture>(surface), pivotOf(file), ppu);
+        sprite = Sprite::create(deferred ? deferred : std::make_shared<Texture>(surface), pivotOf(file), ppu);
     } else {
         log::warnOnce("sprite:" + path,
                       fmt::format("Cannot load the sprite {}: {}; drawing a placeholder", path, reason));
@@ -111,7 +134,11 @@ SDL_Surface* Sprite::rasteriseSized(const std::string& file, int width, int heig
 }
 
 SDL_Surface* Sprite::rasterise(const std::string& file, float scale) {
-    return lowerExtension(file) == ".svg" ? loadSvg(file, scale) : IMG_Load(file.c_str());
+    return vectorArt(file) ? loadSvg(file, scale) : IMG_Load(file.c_str());
+}
+
+bool Sprite::vectorArt(const std::string& path) {
+    return lowerExtension(path) == ".svg";
 }
 
 std::shared_ptr<Sprite> Sprite::loadAsset(const std::string& path) {
@@ -145,7 +172,7 @@ constexpr float kNear = 0.04f;             // what "within a few percent" means 
 } // namespace
 
 bool Sprite::rasterisedAt(int width, int height) const {
-    return !texture || placeholder || lowerExtension(path) != ".svg" ||
+    return !texture || placeholder || !vectorArt(path) ||
            (width == texture->width() && height == texture->height());
 }
 
@@ -161,9 +188,10 @@ Sprite::Sized* Sprite::keptNear(int width, int height, bool settled) {
 }
 
 std::shared_ptr<Texture> Sprite::nearest(int width) const {
+    // A picture not made yet serves only when there is no other.
     std::shared_ptr<Texture> best = texture;
     for (const Sized& s : sized_)
-        if (std::abs(s.width - width) < std::abs(best->width() - width))
+        if (!best->made() || std::abs(s.width - width) < std::abs(best->width() - width))
             best = s.texture;
     return best;
 }
@@ -171,9 +199,13 @@ std::shared_ptr<Texture> Sprite::nearest(int width) const {
 void Sprite::prefetchAt(int width, int height, bool settled) {
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
-    if (rasterisedAt(width, height) || keptNear(width, height, settled))
+    ImagePrefetch* prefetch = ImagePrefetch::instance();
+    if (rasterisedAt(width, height)) {
+        if (prefetch && texture && !texture->made())
+            prefetch->request(path); // its natural size, made when first drawn
         return;
-    if (ImagePrefetch* prefetch = ImagePrefetch::instance())
+    }
+    if (prefetch && !keptNear(width, height, settled))
         prefetch->request(path, width, height);
 }
 

@@ -2,7 +2,9 @@
 // Sprite: a picture with its size in pixels, a pivot and a scale of pixels per world unit.
 //
 // Sprites are loaded from data/art (SVG rasterised at 100 pixels per unit, PNG or JPEG) once per file and
-// scale. A file that cannot be read is reported once and drawn as a magenta square.
+// scale. Vector art whose size its file states is read at that size only when something draws it so (most
+// is drawn at the size it has on screen instead). A file that cannot be read is reported once and drawn as
+// a magenta square.
 
 #include "engine/render/texture.hpp"
 
@@ -30,6 +32,8 @@ public:
     static SDL_Surface* rasteriseSized(const std::string& file, int width, int height);
     // The same rasterised at scale × 100 pixels per unit (SVG; bitmaps keep their pixels), cached.
     static std::shared_ptr<Sprite> load(const std::string& path, float scale);
+    // Whether the file is vector art (rasterised at any size).
+    static bool vectorArt(const std::string& path);
     static std::shared_ptr<Sprite> create(std::shared_ptr<Texture> texture, glm::vec2 pivot = {0.5f, 0.5f},
                                           float pixelsPerUnit = kPixelsPerUnit);
 

@@ -66,7 +66,8 @@ glm::vec2 SpriteRenderer::drawnPixels(const Sprite& s, const RenderContext& ctx)
 }
 
 void SpriteRenderer::requestArt() {
-    if (sprite.resolved() || sprite.path.empty() || !Engine::exists() ||
+    // Vector art loads without being read; the size it is drawn at is asked for before the draw.
+    if (sprite.resolved() || sprite.path.empty() || Sprite::vectorArt(sprite.path) || !Engine::exists() ||
         Engine::current().resources().isCached(typeid(Sprite), sprite.path))
         return;
     if (ImagePrefetch* prefetch = ImagePrefetch::instance())

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <utility>
 
 namespace tobbin {
 namespace {
@@ -27,6 +28,33 @@ Texture::Texture(SDL_Surface* surface) {
     }
 }
 
+Texture::Texture(int width, int height, std::function<SDL_Surface*()> make)
+    : make_(std::move(make)), width_(width), height_(height) {}
+
+SDL_Surface* Texture::surface() const {
+    if (!make_)
+        return surface_;
+    SDL_Surface* s = std::exchange(make_, nullptr)();
+    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        s = converted;
+    }
+    if (s && (s->w != width_ || s->h != height_)) {
+        log::warnOnce("texture-size", fmt::format("A picture made on first use is {} x {}, not {} x {}", s->w,
+                                                  s->h, width_, height_));
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    if (!s) {
+        s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (s)
+            SDL_FillRect(s, nullptr, 0);
+    }
+    surface_ = s;
+    return surface_;
+}
+
 Texture::~Texture() {
     // A renderer destroys its textures itself; only a live one's copy is ours to free.
     if (texture_ && !owner_.expired())
@@ -44,7 +72,7 @@ std::shared_ptr<Texture> Texture::solid(int width, int height, unsigned char r, 
 }
 
 SDL_Texture* Texture::on(const std::shared_ptr<SDL_Renderer>& renderer) {
-    if (!renderer || !surface_)
+    if (!renderer || !surface())
         return nullptr;
     auto current = owner_.lock();
     if (texture_ && current == renderer)
@@ -62,7 +90,7 @@ SDL_Texture* Texture::on(const std::shared_ptr<SDL_Renderer>& renderer) {
 }
 
 Texture* Texture::baked(std::uint32_t rgba, int flip, std::uint64_t frame) {
-    if (!surface_)
+    if (!surface())
         return nullptr;
     const std::uint64_t key = (static_cast<std::uint64_t>(rgba) << 2) | static_cast<std::uint64_t>(flip & 3);
     auto it =

@@ -2,6 +2,7 @@
 // A picture in memory (an SDL surface) and its copy on the renderer, made on first use.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,10 @@ class Texture {
 public:
     // Takes ownership of the surface (converted to 32-bit ARGB).
     explicit Texture(SDL_Surface* surface);
+    // A picture of a known size whose pixels are made when first asked for (vector art that may never be
+    // drawn at this size). A picture that cannot be made, or comes out another size, is reported once and
+    // left transparent at the size promised.
+    Texture(int width, int height, std::function<SDL_Surface*()> make);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -25,7 +30,9 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    SDL_Surface* surface() const { return surface_; }
+    SDL_Surface* surface() const;
+    // Whether its pixels have been made (always, but for a picture made on first use not asked for yet).
+    bool made() const { return !make_; }
     // The renderer's copy, made (again) when this renderer has none yet; nullptr on failure.
     SDL_Texture* on(const std::shared_ptr<SDL_Renderer>& renderer);
 
@@ -48,7 +55,8 @@ private:
     void makeRoom(bool baked, std::size_t limit, std::uint64_t keep);
 
     std::vector<Variant> variants_;
-    SDL_Surface* surface_ = nullptr;
+    mutable std::function<SDL_Surface*()> make_;
+    mutable SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::weak_ptr<SDL_Renderer> owner_;
     int width_ = 0;

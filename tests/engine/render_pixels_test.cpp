@@ -104,6 +104,7 @@ TEST_F(RenderPixels, VectorArtIsRasterisedOncePerDrawnSize) {
     };
     frames(3);
     EXPECT_EQ(art.rasterisations(), 1u);
+    EXPECT_FALSE(art.texture->made()) << "its natural size is never drawn";
     const glm::ivec2 small = drawnAt(0.5f, 72);
     EXPECT_EQ(art.textureAt(small.x, small.y, true)->width(), small.x);
     EXPECT_EQ(art.rasterisations(), 1u);

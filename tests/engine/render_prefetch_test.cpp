@@ -1,4 +1,5 @@
 #include "engine/core/resources.hpp"
+#include "engine/platform/image_io.hpp"
 #include "engine/render/image_prefetch.hpp"
 #include "engine/render/sprite.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -6,6 +7,8 @@
 #include <SDL.h>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace tobbin::testing {
@@ -44,6 +47,68 @@ TEST_F(ImagePrefetchTest, GivesThePictureLoadingItWouldGiveAndNothingForUnreques
     ASSERT_TRUE(sprite);
     EXPECT_FALSE(sprite->placeholder);
     EXPECT_FLOAT_EQ(sprite->pixelWidth(), 80);
+}
+
+TEST_F(ImagePrefetchTest, PicturesForLaterWaitForTheFrameAndGoAfterThoseWantedSoon) {
+    auto* prefetch = ImagePrefetch::instance();
+    const std::string later = "art/sandbox/crate.svg", soon = "art/sandbox/ball.svg";
+    prefetch->request(later, ImagePrefetch::When::Later);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(prefetch->take(later), nullptr) << "read before the frame that asked for it was drawn";
+    prefetch->request(later, ImagePrefetch::When::Later);
+    prefetch->request(soon, ImagePrefetch::When::Later);
+    prefetch->request(soon); // asked for soon after all: no longer waits
+    while (prefetch->pending() > 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    SDL_Surface* s = prefetch->take(soon);
+    EXPECT_NE(s, nullptr);
+    SDL_FreeSurface(s);
+    frames(1);
+    while (prefetch->pending() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s = prefetch->take(later);
+    EXPECT_NE(s, nullptr) << "read once the frame was drawn";
+    SDL_FreeSurface(s);
+}
+
+TEST_F(ImagePrefetchTest, TheSizeOfVectorArtIsReadWithoutRasterisingItAsTheRasteriserSizesIt) {
+    namespace fs = std::filesystem;
+    std::size_t checked = 0;
+    for (const auto& e : fs::recursive_directory_iterator(engine->dataDir() / "art")) {
+        if (e.path().extension() != ".svg")
+            continue;
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::svgSize(e.path().string(), w, h)) << e.path();
+        SDL_Surface* s = Sprite::rasterise(e.path().string(), 1.0f);
+        ASSERT_NE(s, nullptr) << e.path();
+        EXPECT_EQ(w, s->w) << e.path();
+        EXPECT_EQ(h, s->h) << e.path();
+        SDL_FreeSurface(s);
+        ++checked;
+    }
+    EXPECT_GT(checked, 20u);
+    // Sizes the rasteriser works out for itself are left to it.
+    const fs::path file = fs::temp_directory_path() / "tobbin_svg_size_test.svg";
+    struct Case {
+        const char* root;
+        bool read;
+        int w, h;
+    };
+    for (const Case& c : {Case{R"(<svg stroke-width="3" width="10.5px" height = '7'>)", true, 11, 7},
+                          Case{R"(<svg width="10mm" height="7">)", false, 0, 0},
+                          Case{R"(<svg width="100%" height="7">)", false, 0, 0},
+                          Case{R"(<svg stroke-width="3" height="7">)", false, 0, 0},
+                          Case{R"(<svg viewBox="0 0 10 7">)", false, 0, 0}, Case{"<svg", false, 0, 0}}) {
+        std::ofstream(file) << "<?xml version=\"1.0\"?>\n" << c.root << "</svg>\n";
+        int w = 0, h = 0;
+        EXPECT_EQ(platform::svgSize(file.string(), w, h), c.read) << c.root;
+        if (c.read) {
+            EXPECT_EQ(glm::ivec2(w, h), glm::ivec2(c.w, c.h)) << c.root;
+        }
+    }
+    fs::remove(file);
+    int w = 0, h = 0;
+    EXPECT_FALSE(platform::svgSize((fs::temp_directory_path() / "no_such_art.svg").string(), w, h));
 }
 
 } // namespace
