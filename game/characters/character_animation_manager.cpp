@@ -8,6 +8,7 @@
 #include "game/characters/object_attach.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/touch/depth.hpp"
+#include "game/town/rangement.hpp"
 #include "game/town/trigger_back.hpp"
 
 namespace Quendle::Tobbinvale {
@@ -105,6 +106,11 @@ void CharacterAnimationManager::MouseDown() {
         _rigidBody->setIsKinematic(true);
     }
     isDraging = true;
+    // Whistled or switched by the seasons while stored: it leaves the storage as a press takes it out.
+    if (auto* attach = getComponent<ObjectAttach>(); attach && attach->Storage) {
+        attach->Storage->Release(&gameObject());
+        attach->Storage = nullptr;
+    }
     if (IsInInterraction()) {
         triggerPlayer->Owner->gameObject().sendMessage("CharacterLeaved");
         triggerPlayer->Owner = nullptr;
@@ -125,6 +131,10 @@ void CharacterAnimationManager::MouseUp() {
     }
     if (_rigidBody)
         _rigidBody->setIsKinematic(false);
+    // Its own trigger switched itself off when it was stored or seated: each drop may store or seat it
+    // again.
+    if (triggerPlayer && !IsInInterraction())
+        triggerPlayer->gameObject().setActive(true);
     ZOrder::Instance().OrderOnZ(&gameObject());
     if (CharacterInstrumentID > 0)
         MuteEquipement(false);

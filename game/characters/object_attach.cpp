@@ -18,6 +18,7 @@ TOBBIN_REGISTER(ObjectAttach) {
     t.field("ResetRotation", &ObjectAttach::ResetRotation);
     t.field("ChangeColorOnClick", &ObjectAttach::ChangeColorOnClick);
     t.field("ChangeScaleOnClick", &ObjectAttach::ChangeScaleOnClick);
+    t.field("Storage", &ObjectAttach::Storage);
     t.field("IsDraging", &ObjectAttach::IsDraging);
     t.field("currentBlock", &ObjectAttach::currentBlock);
     t.field("pFurniture", &ObjectAttach::pFurniture);
@@ -52,6 +53,12 @@ void ObjectAttach::OnTouch(PointerData&) {
         SetOwner(nullptr);
         if (pAnimator)
             pAnimator->play("Default");
+    }
+    if (Storage) {
+        Storage->Release(&gameObject());
+        Storage = nullptr;
+        if (pOrder)
+            pOrder->Order();
     }
     if (!currentBlock)
         tobbin::log::error("Error : object " + gameObject().name() + "doesn't have currentBlock defined");

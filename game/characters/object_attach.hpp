@@ -8,6 +8,7 @@
 #include "game/environment/night_by_blocks.hpp"
 #include "game/touch/order_me.hpp"
 #include "game/touch/touchable_bases.hpp"
+#include "game/town/rangement.hpp"
 
 #include <glm/vec2.hpp>
 
@@ -23,6 +24,8 @@ class ObjectAttach : public IDragableMono {
     bool ResetRotation = true;
     bool ChangeColorOnClick = true;
     bool ChangeScaleOnClick = true;
+    // The storage it lies in.
+    tobbin::Ref<Rangement> Storage;
     bool IsDraging = false;
     tobbin::Ref<NightByBlocks> currentBlock;
     // For a character: the seat it is in (seats are not part of the town yet, so this stays empty).

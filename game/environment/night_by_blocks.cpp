@@ -82,7 +82,8 @@ void NightByBlocks::AddObject(GameObject* pGO) {
     }
     if (!attach || !attach->IsDraging)
         SwitchColor(pGO, kDay, false, false);
-    if (!attach || !attach->pFurniture)
+    // Seated and stored things stay where they are (a stored thing keeps its place in the storage).
+    if (!attach || (!attach->pFurniture && !attach->Storage))
         pGO->transform().setParent(&transform(), true);
 }
 

@@ -3,8 +3,11 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/character_animation_manager.hpp"
+#include "game/town/rangement.hpp"
 
 namespace Quendle::Tobbinvale {
+
+using tobbin::GameObject;
 
 TOBBIN_REGISTER(TriggerBack) {
     t.field("isLock", &TriggerBack::isLock);
@@ -16,14 +19,26 @@ TOBBIN_REGISTER(TriggerBackFromPlayer) {
     t.field("isLock", &TriggerBackFromPlayer::isLock);
 }
 
+namespace {
+bool contains(const std::string& tag, std::string_view part) {
+    return tag.find(part) != std::string::npos;
+}
+} // namespace
+
 void TriggerBack::Contact(tobbin::Collider2D& other) {
     if (isLock)
         return;
-    // Storage furniture (tag "Rangement") comes with the houses; until then only characters take things.
-    if (other.gameObject().tag().find("Player") == std::string::npos)
+    GameObject& o = other.gameObject();
+    if (contains(o.tag(), "Player")) {
+        if (auto* character = o.getComponent<CharacterAnimationManager>())
+            character->TriggerBack(&gameObject());
+    } else if (contains(o.tag(), "Rangement")) {
+        if (auto* storage = o.getComponent<Rangement>())
+            storage->TriggerBack(&gameObject(), false);
+    } else {
         return;
-    if (auto* character = other.gameObject().getComponent<CharacterAnimationManager>())
-        character->TriggerBack(&gameObject());
+    }
+    // Switched off whether or not it was taken; the thing's next drop arms it again.
     gameObject().setActive(false);
     isLock = true;
 }
@@ -42,11 +57,25 @@ void TriggerBackFromPlayer::OnEnable() {
 void TriggerBackFromPlayer::Contact(tobbin::Collider2D& other) {
     if (isLock || !pChar)
         return;
-    // Furniture without a seat of its own is told by message; seats and storage arrive with the houses.
-    if (other.gameObject().tag().find("Furniture") != std::string::npos) {
-        other.gameObject().sendMessage("CharacterInteraction", tobbin::Ref<tobbin::Object>(pChar.get()));
-        isLock = true;
+    GameObject& o = other.gameObject();
+    // Furniture without a seat of its own is told by message; seats arrive with the furniture.
+    if (contains(o.tag(), "Furniture")) {
+        o.sendMessage("CharacterInteraction", tobbin::Ref<tobbin::Object>(pChar.get()));
+    } else if (contains(o.tag(), "Rangement")) {
+        auto* storage = o.getComponent<Rangement>();
+        if (!storage)
+            return;
+        pChar->EquipStuff(nullptr);
+        if (storage->TriggerBack(&gameObject(), false)) {
+            gameObject().setActive(false);
+            if (auto* body = pChar->getComponent<tobbin::Rigidbody2D>())
+                body->setIsKinematic(true);
+            pChar->SetCharacterStorageID(storage->IsFridge());
+        }
+    } else {
+        return;
     }
+    isLock = true;
 }
 
 } // namespace Quendle::Tobbinvale
