@@ -33,21 +33,13 @@ void require(const Tween::OnGoing& onGoing) {
 
 using Curve01 = std::function<float(float)>;
 
-tobbin::Routine easeForward(Curve01 curve, float duration, Tween::OnGoing onGoing, Tween::OnEnd onEnd) {
+// Forward runs the curve from 0 up to and including 1; backward from 1 down to just above 0.
+tobbin::Routine ease(bool forward, Curve01 curve, float duration, Tween::OnGoing onGoing,
+                     Tween::OnEnd onEnd) {
     require(onGoing);
-    for (float i = 0; i <= 1;) {
-        i += frameStep(duration);
-        onGoing(curve(clamp01(i)));
-        co_await tobbin::NextFrame{};
-    }
-    if (onEnd)
-        onEnd();
-}
-
-tobbin::Routine easeBackward(Curve01 curve, float duration, Tween::OnGoing onGoing, Tween::OnEnd onEnd) {
-    require(onGoing);
-    for (float i = 1; i > 0;) {
-        i -= frameStep(duration);
+    for (float i = forward ? 0.0f : 1.0f; forward ? i <= 1 : i > 0;) {
+        const float step = frameStep(duration);
+        i += forward ? step : -step;
         onGoing(curve(clamp01(i)));
         co_await tobbin::NextFrame{};
     }
@@ -116,18 +108,20 @@ float Tween::OutQuad(float t, float control) {
 }
 
 tobbin::Routine Tween::EasyOut(float duration, OnGoing eventOnGoing, OnEnd eventEnd) {
-    return easeForward(s, duration, std::move(eventOnGoing), std::move(eventEnd));
+    return ease(true, s, duration, std::move(eventOnGoing), std::move(eventEnd));
 }
 tobbin::Routine Tween::EasyOut(float min, float max, float duration, OnGoing eventOnGoing, OnEnd eventEnd) {
-    return easeForward([=](float t) { return EasyOut(min, max, t); }, duration, std::move(eventOnGoing),
-                       std::move(eventEnd));
+    return ease(
+        true, [=](float t) { return EasyOut(min, max, t); }, duration, std::move(eventOnGoing),
+        std::move(eventEnd));
 }
 tobbin::Routine Tween::EasyIn(float duration, OnGoing eventOnGoing, OnEnd eventEnd) {
-    return easeBackward(s, duration, std::move(eventOnGoing), std::move(eventEnd));
+    return ease(false, s, duration, std::move(eventOnGoing), std::move(eventEnd));
 }
 tobbin::Routine Tween::EasyIn(float min, float max, float duration, OnGoing eventOnGoing, OnEnd eventEnd) {
-    return easeBackward([=](float t) { return EasyOut(min, max, t); }, duration, std::move(eventOnGoing),
-                        std::move(eventEnd));
+    return ease(
+        false, [=](float t) { return EasyOut(min, max, t); }, duration, std::move(eventOnGoing),
+        std::move(eventEnd));
 }
 tobbin::Routine Tween::Bezier_Linear(float from, float to, float duration, OnGoing eventOnGoing,
                                      OnEnd eventEnd) {

@@ -12,20 +12,27 @@
 
 namespace Quendle::Tools {
 
+// The registered instance of T; when there is none, make(registry, class) registers one first, under T's
+// creation lock.
+template <class T, class Make> T* registeredOrMade(Make make) {
+    std::lock_guard lock(classLock<T>());
+    auto& registry = ManagedEnvironment::Instance();
+    const std::type_index cls(typeid(T));
+    if (!registry.get(cls))
+        make(registry, cls);
+    return dynamic_cast<T*>(registry.get(cls));
+}
+
 // T needs a public parameterless constructor. The environment owns the instance.
 template <class T> class Singleton : public IEnvironmentObject {
 public:
     static T* Instance() {
-        std::lock_guard lock(classLock<T>());
-        auto& registry = ManagedEnvironment::Instance();
-        const std::type_index cls(typeid(T));
-        if (!registry.get(cls)) {
+        return registeredOrMade<T>([](ManagedEnvironment& registry, const std::type_index& cls) {
             auto created = std::make_shared<T>();
             T* raw = created.get();
             registry.set(cls, raw, std::move(created));
             raw->Init();
-        }
-        return dynamic_cast<T*>(registry.get(cls));
+        });
     }
     virtual void Init() {}
     virtual void Deinit() {}
@@ -38,10 +45,7 @@ public:
 template <class T> class ScriptableSingleton : public tobbin::DataAsset, public IEnvironmentObject {
 public:
     static T* Instance() {
-        std::lock_guard lock(classLock<T>());
-        auto& registry = ManagedEnvironment::Instance();
-        const std::type_index cls(typeid(T));
-        if (!registry.get(cls)) {
+        return registeredOrMade<T>([](ManagedEnvironment& registry, const std::type_index& cls) {
             auto& resources = tobbin::Engine::current().resources();
             T* asset = resources.load<T>(T::staticType().name);
             if (asset) {
@@ -53,8 +57,7 @@ public:
                 asset->Create();
             }
             asset->Init();
-        }
-        return dynamic_cast<T*>(registry.get(cls));
+        });
     }
     virtual void Init() {}
     virtual void Create() {}

@@ -23,15 +23,12 @@ namespace {
 using namespace Tobbinvale;
 using tobbin::GameObject;
 
-// A small screen keeps the software rendering of some 1,500 frames quick; the view keeps its 16:9 shape.
+// Some 1,500 frames run on the small screen.
 class MenuToTown : public SharedTest {
 public:
     void SetUp() override {
         SharedTest::SetUp();
-        tobbin::EngineConfig cfg = defaultConfig();
-        cfg.width = 320;
-        cfg.height = 180;
-        restart(cfg);
+        restartSmall();
     }
     tobbin::Material* overlay() {
         return CameraFade::OverlayMaterial(tobbin::Camera::main()->getComponent<CameraFade>()->pTarget.get());

@@ -16,9 +16,7 @@ public:
     // Menu, a tap on play, then on to frame 120: the town is loaded and its street still being cloned, the
     // moment most sensitive to how work is paced.
     nlohmann::json menuToTown(std::uint64_t seed) {
-        tobbin::EngineConfig cfg = defaultConfig();
-        cfg.width = 320;
-        cfg.height = 180;
+        tobbin::EngineConfig cfg = smallScreenConfig();
         cfg.seed = seed;
         cfg.clockStart = tobbin::DateTime{2026, 12, 24, 17, 0, 0};
         restart(cfg);

@@ -20,10 +20,7 @@ class TownCharacters : public SharedTest {
 public:
     void SetUp() override {
         SharedTest::SetUp();
-        tobbin::EngineConfig cfg = defaultConfig();
-        cfg.width = 320;
-        cfg.height = 180;
-        restart(cfg);
+        restartSmall();
         ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
     }
 };

@@ -28,6 +28,15 @@ public:
         start(cfg);
         reset();
     }
+    // A 320x180 screen: it keeps the software rendering of long scripted runs quick, and the view keeps its
+    // 16:9 shape.
+    static tobbin::EngineConfig smallScreenConfig() {
+        tobbin::EngineConfig cfg = defaultConfig();
+        cfg.width = 320;
+        cfg.height = 180;
+        return cfg;
+    }
+    void restartSmall() { restart(smallScreenConfig()); }
     static void reset() {
         Tools::ManagedEnvironment::ResetForTests();
         Tools::CoroutineHolder::ResetForTests();
