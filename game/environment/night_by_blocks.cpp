@@ -5,6 +5,7 @@
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/characters/object_attach.hpp"
+#include "game/environment/g_season.hpp"
 #include "game/town/block_manager.hpp"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ bool held(const ObjectAttach* attach) {
 
 void NightByBlocks::Start() {
     playerOutsideLayerID = tobbin::Engine::current().project().nameToLayer("CharacterOutside");
+    GSeason::Instance().ReferenceNewBlock(this);
     SwitchColor(kDay);
 }
 

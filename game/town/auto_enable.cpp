@@ -1,6 +1,7 @@
 #include "game/town/auto_enable.hpp"
 
 #include "engine/render/sprite_renderer.hpp"
+#include "game/environment/g_season.hpp"
 
 namespace Quendle::Tobbinvale {
 
@@ -17,8 +18,11 @@ void AutoEnable::OnEnable() {
     if (isOnEnable)
         StartRoutine(EnableLater());
     if (AdjustColor)
-        if (auto* r = getComponent<tobbin::Renderer>(); r && r->sharedMaterial())
-            r->material()->setColor("_Color", tobbin::Color{1, 1, 1, 1}); // day light
+        if (auto* r = getComponent<tobbin::Renderer>(); r && r->sharedMaterial()) {
+            const GSeason& season = GSeason::Instance();
+            r->material()->setColor("_Color",
+                                    season.IsNight() ? season.LightOutsideByNight : tobbin::Color{});
+        }
 }
 
 void AutoEnable::Start() {

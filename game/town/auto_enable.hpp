@@ -19,7 +19,7 @@ class AutoEnable : public tobbin::Component {
     float delay = 0;
     // Run on every enabling instead of once at start.
     bool isOnEnable = false;
-    // Tint the object's material for the time of day when enabled.
+    // Tint the object's material for the time of day when enabled (the street's night light, or white).
     bool AdjustColor = true;
 
     void OnEnable() override;
