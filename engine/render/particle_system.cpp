@@ -1,5 +1,6 @@
 #include "engine/render/particle_system.hpp"
 
+#include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
 
 #include <SDL.h>
@@ -15,6 +16,9 @@ TOBBIN_REGISTER(ParticleSystem) {
     t.field("startLifetime", &ParticleSystem::startLifetime);
     t.field("startSpeed", &ParticleSystem::startSpeed);
     t.field("startSize", &ParticleSystem::startSize);
+    t.field("startSpeedSpread", &ParticleSystem::startSpeedSpread);
+    t.field("startLifetimeSpread", &ParticleSystem::startLifetimeSpread);
+    t.field("startSizeSpread", &ParticleSystem::startSizeSpread);
     t.field("startColor", &ParticleSystem::startColor);
     t.field("endColor", &ParticleSystem::endColor);
     t.field("gravityModifier", &ParticleSystem::gravityModifier);
@@ -22,7 +26,6 @@ TOBBIN_REGISTER(ParticleSystem) {
     t.field("bursts", &ParticleSystem::bursts);
     t.field("spreadAngle", &ParticleSystem::spreadAngle);
     t.field("maxParticles", &ParticleSystem::maxParticles);
-    t.field("seed", &ParticleSystem::seed);
     t.field("sprite", &ParticleSystem::sprite);
 }
 
@@ -40,7 +43,6 @@ void ParticleSystem::Play(bool withChildren) {
         if (p.state_ == State::Stopped) {
             p.time_ = 0;
             p.emitDebt_ = 0;
-            p.rng_.seed(static_cast<std::uint32_t>(std::max(1, p.seed)));
         }
         p.state_ = State::Playing;
     });
@@ -81,15 +83,29 @@ void ParticleSystem::dumpState(nlohmann::json& out) const {
     out["time"] = time_;
 }
 
+namespace {
+
+// value varied by up to spread (a fraction, at most 100 %) either way.
+float varied(Random& random, float value, float spread) {
+    float s = std::clamp(spread, 0.0f, 1.0f);
+    return s > 0 ? value * random.uniform(1 - s, 1 + s) : value;
+}
+
+} // namespace
+
 void ParticleSystem::Emit(int count) {
-    std::uniform_real_distribution<float> spread(-0.5f, 0.5f);
+    Random& random = Random::get();
     glm::vec3 origin = transform().position();
     glm::vec3 up = transform().up();
     float base = std::atan2(up.y, up.x);
+    float half = glm::radians(std::clamp(spreadAngle, 0.0f, 360.0f)) / 2;
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
-        float a = base + spread(rng_) * glm::radians(std::clamp(spreadAngle, 0.0f, 360.0f));
-        glm::vec3 v{std::cos(a) * startSpeed, std::sin(a) * startSpeed, 0};
-        particles_.push_back({origin, v, 0, std::max(1e-3f, startLifetime)});
+        float a = half > 0 ? base + random.uniform(-half, half) : base;
+        float speed = varied(random, startSpeed, startSpeedSpread);
+        glm::vec3 v{std::cos(a) * speed, std::sin(a) * speed, 0};
+        particles_.push_back({origin, v, 0,
+                              std::max(1e-3f, varied(random, startLifetime, startLifetimeSpread)),
+                              std::max(0.0f, varied(random, startSize, startSizeSpread))});
     }
 }
 
@@ -135,9 +151,12 @@ Bounds ParticleSystem::bounds() const {
     if (particles_.empty())
         return {transform().position(), glm::vec3(0)};
     Bounds b = Bounds::fromMinMax(particles_.front().position, particles_.front().position);
-    for (const Particle& p : particles_)
+    float size = 0;
+    for (const Particle& p : particles_) {
         b.encapsulate(p.position);
-    b.extents += glm::vec3(startSize, startSize, 0);
+        size = std::max(size, p.size);
+    }
+    b.extents += glm::vec3(size, size, 0);
     return b;
 }
 
@@ -145,12 +164,12 @@ void ParticleSystem::draw(const RenderContext& ctx) {
     Sprite* s = sprite.get();
     SDL_Texture* tex = s && s->texture ? s->texture->on(ctx.renderer) : nullptr;
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    float px = startSize * ctx.pixelsPerUnit;
     Color tint = materialTint();
     SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_BLEND);
     for (const Particle& p : particles_) {
         Color c = Color::lerp(startColor, endColor, p.age / p.lifetime) * tint;
         glm::vec2 at = ctx.toPixels(p.position);
+        float px = p.size * ctx.pixelsPerUnit;
         SDL_FRect dst{at.x - px / 2, at.y - px / 2, px, px};
         if (tex) {
             SDL_SetTextureColorMod(tex, ch(c.r), ch(c.g), ch(c.b));

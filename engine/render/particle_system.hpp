@@ -2,6 +2,9 @@
 // A simple particle system: particles leave the object's position at a rate and in bursts, fly in a
 // spread around the object's up direction, fall with gravity and fade from startColor to endColor over
 // their lifetime. Particles live in world space; they are drawn with a sprite, or as squares without one.
+// Each particle's direction is drawn within the spread, and its speed, lifetime and size vary around the
+// start values by up to their spread (a fraction: 0.25 gives 75 % .. 125 %). The draws come from the
+// engine's seeded random source, so a run with the same seed shows the same particles.
 //
 // Play, Stop, Pause and Clear act on the child particle systems too unless told otherwise. Stop ends the
 // emission and lets the living particles finish. Disabling a system stops it and removes its particles;
@@ -10,7 +13,6 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite.hpp"
 
-#include <random>
 #include <vector>
 
 namespace tobbin {
@@ -33,6 +35,9 @@ class ParticleSystem : public Renderer {
     float startLifetime = 2;
     float startSpeed = 2;
     float startSize = 0.2f;
+    float startSpeedSpread = 0;
+    float startLifetimeSpread = 0;
+    float startSizeSpread = 0;
     Color startColor{};
     Color endColor{1, 1, 1, 0};
     float gravityModifier = 0; // times 9.81 world units per second², downwards
@@ -40,7 +45,6 @@ class ParticleSystem : public Renderer {
     std::vector<ParticleBurst> bursts;
     float spreadAngle = 360; // degrees around the object's up direction
     int maxParticles = 1000;
-    int seed = 1;
     AssetRef<Sprite> sprite;
 
     void Play(bool withChildren = true);
@@ -57,6 +61,15 @@ class ParticleSystem : public Renderer {
     int particleCount() const { return static_cast<int>(particles_.size()); }
     float time() const { return time_; }
 
+    struct Particle {
+        glm::vec3 position;
+        glm::vec3 velocity;
+        float age;
+        float lifetime;
+        float size;
+    };
+    const std::vector<Particle>& particles() const { return particles_; }
+
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -66,12 +79,6 @@ class ParticleSystem : public Renderer {
 
 private:
     enum class State { Stopped, Playing, Paused };
-    struct Particle {
-        glm::vec3 position;
-        glm::vec3 velocity;
-        float age;
-        float lifetime;
-    };
     template <class F> void forTree(bool withChildren, F f);
     void simulate(float dt);
 
@@ -79,7 +86,6 @@ private:
     float time_ = 0;
     float emitDebt_ = 0;
     std::vector<Particle> particles_;
-    std::minstd_rand rng_;
 };
 
 } // namespace tobbin

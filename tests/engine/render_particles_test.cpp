@@ -1,3 +1,4 @@
+#include "engine/core/random.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/particle_system.hpp"
 #include "tests/engine/render_test_support.hpp"
@@ -96,6 +97,59 @@ TEST_F(ParticleTest, PauseStopAndClearReachChildren) {
     EXPECT_EQ(child->particleCount(), before);
     parent->Clear();
     EXPECT_EQ(child->particleCount(), 0);
+}
+
+// Direction, speed, lifetime and size of each particle vary within their spreads, drawn from the engine's
+// seeded source: the same seed gives the same particles.
+TEST_F(ParticleTest, ParticlesVaryWithinTheirSpreadsAndRepeatWithTheSeed) {
+    ParticleSystem* p = system("spread");
+    p->startSpeed = 2;
+    p->startSpeedSpread = 0.5f;
+    p->startLifetime = 1;
+    p->startLifetimeSpread = 0.25f;
+    p->startSize = 0.2f;
+    p->startSizeSpread = 3; // at most 100 %
+    p->spreadAngle = 90;
+    auto burst = [&](std::uint64_t seed) {
+        Random::get().reseed(seed);
+        p->Clear(false);
+        p->Emit(200);
+        return p->particles();
+    };
+    auto first = burst(7);
+    ASSERT_EQ(first.size(), 200u);
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {0, 0, 0};
+    for (const auto& q : first) {
+        float v[3] = {glm::length(q.velocity), q.lifetime, q.size};
+        for (int i = 0; i < 3; ++i)
+            lo[i] = std::min(lo[i], v[i]), hi[i] = std::max(hi[i], v[i]);
+        float degrees = glm::degrees(std::atan2(q.velocity.y, q.velocity.x));
+        EXPECT_GE(degrees, 45 - 1e-3f);
+        EXPECT_LE(degrees, 135 + 1e-3f);
+    }
+    // Each range is well covered (a burst is not a ring at one speed) and never left.
+    EXPECT_GE(lo[0], 1.0f);
+    EXPECT_LE(hi[0], 3.0f);
+    EXPECT_GT(hi[0] - lo[0], 1.6f);
+    EXPECT_GE(lo[1], 0.75f);
+    EXPECT_LE(hi[1], 1.25f);
+    EXPECT_GT(hi[1] - lo[1], 0.4f);
+    EXPECT_GE(lo[2], 0.0f);
+    EXPECT_LE(hi[2], 0.4f);
+    EXPECT_GT(hi[2] - lo[2], 0.3f);
+
+    auto again = burst(7), other = burst(8);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(again[i].velocity, first[i].velocity) << i;
+    EXPECT_NE(other[0].velocity, first[0].velocity);
+
+    p->startSpeedSpread = p->startLifetimeSpread = p->startSizeSpread = 0;
+    p->spreadAngle = 0;
+    for (const auto& q : burst(9)) {
+        ASSERT_NEAR(q.velocity.y, 2, 1e-5f) << "straight up at the start speed";
+        ASSERT_EQ(q.lifetime, 1.0f);
+        ASSERT_EQ(q.size, 0.2f);
+    }
 }
 
 TEST_F(ParticleTest, GravityPullsParticlesDownAndTheyAreDrawn) {
