@@ -14,7 +14,12 @@
 namespace {
 using namespace Quendle::Tools;
 
+// Each run starts a fresh engine: the previous one's shutdown set the process-wide quit flag and left the
+// routine holder's state behind.
 tobbin::EngineConfig config() {
+    MonoSingletonBase::quit = false;
+    ManagedEnvironment::ResetForTests();
+    CoroutineHolder::ResetForTests();
     tobbin::EngineConfig cfg;
     cfg.dataDir = TOBBIN_BENCH_DATA_DIR;
     return cfg;
@@ -34,7 +39,10 @@ void BM_PooledOneShot(benchmark::State& state) {
         {{"objects", {{{"name", "Audio"}, {"components", {{{"type", "PooledAudioManager"}}}}}}}}, "Bench");
     auto clip = pop();
     DataEnum<AudioSourceBank> with;
-    PooledAudioManager::Instance();
+    // As in a running town, one sound has played over a few frames first: the routine holder's loop runs
+    // and the pooled copy has started (the measured loop steps no frames).
+    PooledAudioManager::PlaySound(clip, with, glm::vec3(0), 1, false);
+    engine.run(30, 1.0 / 60.0);
     for (auto _ : state) {
         auto player = PooledAudioManager::PlaySound(clip, with, glm::vec3(0), 1, false);
         player->Abort();

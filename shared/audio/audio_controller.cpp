@@ -51,11 +51,7 @@ std::shared_ptr<AudioPlayer> AudioContainer::Play(tobbin::GameObject& obj, float
     auto player = PooledAudioManager::PlaySound(play, with, at, pitch, loop, parent,
                                                 useSpeaker ? speaker.value : std::string(), false);
     if (player && detachFromPool) {
-        player->onRelease.clear();
-        player->onRelease.emplace_back([](Player& p) {
-            if (tobbin::GameObject* root = static_cast<AudioPlayer&>(p).root.get())
-                tobbin::Destroy(root);
-        });
+        player->detached = true;
         if (!attachToObject && player->root)
             player->root->transform().setParent(nullptr);
     }

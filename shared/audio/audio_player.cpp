@@ -1,6 +1,7 @@
 #include "shared/audio/audio_player.hpp"
 
 #include "engine/core/time.hpp"
+#include "shared/audio/audio_pool.hpp"
 
 namespace Quendle::Tools {
 
@@ -14,9 +15,15 @@ void AudioPlayer::Resuming() {
         s->unPause();
 }
 
+// A source going back to its pool is stopped by its deactivation there.
 void AudioPlayer::Releasing() {
-    if (tobbin::AudioSource* s = elements.get())
+    std::shared_ptr<AudioPool> lender = pool.lock();
+    if (tobbin::AudioSource* s = elements.get(); s && (!lender || detached))
         s->stop();
+    if (lender)
+        lender->ReleaseSound(*this);
+    else if (tobbin::GameObject* r = root.get())
+        tobbin::Destroy(r);
 }
 
 void AudioPlayer::Updating() {

@@ -32,6 +32,7 @@ void AudioPool::Init() {
     }
     defaultSource_ = tobbin::Ref<GameObject>(def);
     defaultName_ = def->name();
+    defaultStack_ = &pool_.of(defaultName_);
     giveBack(copyOf(*def, defaultName_));
     for (GameObject* t : res.prototypesIn(RESOURCE_PATH_FOLDER)) {
         const std::string& name = t->name();
@@ -59,11 +60,13 @@ PooledSource AudioPool::copyOf(GameObject& templ, const std::string& name) {
 
 PooledSource AudioPool::pop(const std::string& name) {
     auto it = pool_.stacks.find(name);
-    if (it == pool_.stacks.end())
-        return {};
-    while (!it->second.empty()) {
-        PooledSource s = std::move(it->second.back());
-        it->second.pop_back();
+    return it == pool_.stacks.end() ? PooledSource{} : pop(it->second);
+}
+
+PooledSource AudioPool::pop(std::vector<PooledSource>& stack) {
+    while (!stack.empty()) {
+        PooledSource s = std::move(stack.back());
+        stack.pop_back();
         if (s.source && s.root) {
             s.root->setActive(true);
             return s;
@@ -73,7 +76,7 @@ PooledSource AudioPool::pop(const std::string& name) {
 }
 
 PooledSource AudioPool::borrowDefault() {
-    if (PooledSource s = pop(defaultName_))
+    if (PooledSource s = defaultStack_ ? pop(*defaultStack_) : PooledSource{})
         return s;
     return defaultSource_ ? copyOf(*defaultSource_, defaultName_) : PooledSource{};
 }
@@ -116,7 +119,8 @@ void AudioPool::place(PooledSource& lent, const glm::vec3& position, GameObject*
         t.setLocalPosition(position);
     } else {
         t.setParent(owner_ ? &owner_->transform() : nullptr, false);
-        t.setPosition(position);
+        if (t.position() != position) // a copy often plays again where it played last
+            t.setPosition(position);
     }
 }
 
@@ -129,7 +133,8 @@ void AudioPool::giveBack(PooledSource lent) {
     }
     lent.root->setActive(false);
     lent.root->transform().setParent(&owner_->transform(), false);
-    pool_.of(lent.name).push_back(std::move(lent));
+    auto& stack = defaultStack_ && lent.name == defaultName_ ? *defaultStack_ : pool_.of(lent.name);
+    stack.push_back(std::move(lent));
 }
 
 std::shared_ptr<AudioPlayer> AudioPool::playTracked(std::shared_ptr<AudioPlayer> player, AudioClipBank* clips,
@@ -156,21 +161,13 @@ std::shared_ptr<AudioPlayer> AudioPool::playTracked(std::shared_ptr<AudioPlayer>
     player->root = lent.root;
     player->audioId = lent.name;
     player->loop = loop;
-    std::weak_ptr<AudioPool> self = weak_from_this();
-    if (speaker.empty()) {
-        player->onRelease.emplace_back(
-            [self](Player& p) { returnSource(self, static_cast<AudioPlayer&>(p)); });
-    } else {
+    player->pool = weak_from_this();
+    if (!speaker.empty()) {
         auto& channel = speakers_[speaker];
         if (channel && !channel->IsReleased())
             channel->Abort();
         channel = player;
-        player->onRelease.emplace_back([self](Player& p) {
-            if (auto pool = self.lock())
-                pool->ReleaseSpeaker(static_cast<AudioPlayer&>(p));
-            else
-                returnSource(self, static_cast<AudioPlayer&>(p));
-        });
+        player->onSpeaker = true;
     }
     player->SetLifetime(s.clip ? s.clip->length() : 0.0f);
     s.play();
@@ -227,14 +224,16 @@ AudioSource* AudioPool::playWatched(PooledSource lent, tobbin::AssetRef<tobbin::
 }
 
 void AudioPool::ReleaseSound(AudioPlayer& player) {
+    if (player.onSpeaker)
+        for (auto& entry : speakers_)
+            if (entry.second.get() == &player)
+                entry.second.reset();
+    if (player.detached) {
+        if (GameObject* root = player.root.get())
+            tobbin::Destroy(root);
+        return;
+    }
     giveBack({player.elements, player.root, player.audioId});
-}
-
-void AudioPool::ReleaseSpeaker(AudioPlayer& player) {
-    for (auto& entry : speakers_)
-        if (entry.second && entry.second->elements.get() == player.elements.get())
-            entry.second.reset();
-    ReleaseSound(player);
 }
 
 AudioPlayer* AudioPool::speaker(const std::string& name) const {
@@ -248,13 +247,6 @@ void AudioPool::dump(nlohmann::json& out) const {
     for (auto& [name, p] : speakers_)
         channels[name] = p && p->elements ? p->elements->gameObject().path() : std::string();
     out["speakers"] = std::move(channels);
-}
-
-void returnSource(const std::weak_ptr<AudioPool>& pool, AudioPlayer& player) {
-    if (auto p = pool.lock())
-        p->ReleaseSound(player);
-    else if (GameObject* root = player.root.get())
-        tobbin::Destroy(root);
 }
 
 } // namespace Quendle::Tools

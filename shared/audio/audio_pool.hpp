@@ -56,8 +56,8 @@ public:
                                      const glm::vec3& position, float pitch, ReleaseTest releaseCondition,
                                      bool loop, WhenSoundStop whenSoundStop, tobbin::GameObject* parent);
 
+    // The player's source back to its pool (destroyed when detached); its speaker channel is freed.
     void ReleaseSound(AudioPlayer& player);
-    void ReleaseSpeaker(AudioPlayer& player);
 
     // The player on a speaker channel, or nullptr.
     AudioPlayer* speaker(const std::string& name) const;
@@ -70,6 +70,7 @@ public:
 private:
     PooledSource copyOf(tobbin::GameObject& templ, const std::string& name);
     PooledSource pop(const std::string& name);
+    PooledSource pop(std::vector<PooledSource>& stack);
     void place(PooledSource& lent, const glm::vec3& position, tobbin::GameObject* parent);
     void giveBack(PooledSource lent);
 
@@ -77,12 +78,10 @@ private:
     tobbin::Ref<tobbin::GameObject> defaultSource_;
     tobbin::Ref<tobbin::GameObject> bareDefault_; // made when the "AudioPool" template is missing
     std::string defaultName_ = RESOURCE_PATH;
+    std::vector<PooledSource>* defaultStack_ = nullptr; // the default template's idle copies
     PoolStacks<PooledSource> pool_;
     std::map<std::string, tobbin::Ref<tobbin::GameObject>> poolSource_;
     std::map<std::string, std::shared_ptr<AudioPlayer>> speakers_;
 };
-
-// Returns a lent source to its pool while the pool lives, and destroys it otherwise.
-void returnSource(const std::weak_ptr<AudioPool>& pool, AudioPlayer& player);
 
 } // namespace Quendle::Tools

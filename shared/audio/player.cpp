@@ -29,7 +29,8 @@ bool Player::Step() {
         return true;
     Releasing();
     released_ = true;
-    auto handlers = onRelease; // a handler may change the list
+    auto handlers = std::move(onRelease); // a handler may change the list; none runs twice
+    onRelease.clear();
     for (auto& h : handlers)
         h(*this);
     return false;

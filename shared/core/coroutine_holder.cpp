@@ -38,7 +38,7 @@ void CoroutineHolder::StartLoop(CoroutineHolder& host, bool resumed) {
     loopHandle = host.StartRoutine(BaseCoroutine(resumed));
 }
 
-void CoroutineHolder::HoldPoolable(const Poolable& step) {
+void CoroutineHolder::HoldPoolable(Poolable step) {
     if (!step)
         return;
     if (!running)
@@ -47,7 +47,7 @@ void CoroutineHolder::HoldPoolable(const Poolable& step) {
     for (auto& e : enumerators)
         if (e == step && !e.dropped)
             return;
-    enumerators.push_back(step);
+    enumerators.push_back(std::move(step));
 }
 
 bool CoroutineHolder::ReleasePoolable(const Poolable& step) {

@@ -45,7 +45,7 @@ class CoroutineHolder : public MonoSingleton<CoroutineHolder> {
 
     // Starts the routine on the holder (created on demand); it runs whatever happens to its requester.
     static tobbin::RoutineHandle HoldCoroutine(tobbin::Routine routine);
-    static void HoldPoolable(const Poolable& step);
+    static void HoldPoolable(Poolable step);
     static bool ReleasePoolable(const Poolable& step);
 
     void Init() override;
