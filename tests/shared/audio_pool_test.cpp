@@ -199,6 +199,44 @@ TEST_F(PooledAudio, WithoutThePoolTemplateSoundsUseABareSource) {
     EXPECT_EQ(pool().idle("AudioPool"), 1u);
 }
 
+// Templates the pool must not trust: one saved inactive (a new copy keeps that flag unless borrowing
+// activates it), and one with its source on a child (the copy is filed, placed and parked by its root).
+TEST_F(PooledAudio, InactiveTemplatesAndSourcesOnAChildArePooledByTheirCopy) {
+    startIn("shared_audio");
+    scene();
+    auto playOn = [](int index, GameObject* parent = nullptr) {
+        auto c = clip("pop");
+        DataEnum<AudioSourceBank> w;
+        w.Item = tobbin::Ref<AudioSourceBank>(
+            tobbin::Engine::current().resources().load<AudioSourceBank>("Audio/Odd"));
+        w.Index = index;
+        return PooledAudioManager::PlaySound(c, w, glm::vec3(0), 1, false, parent);
+    };
+    auto sleepy = playOn(0);
+    ASSERT_TRUE(sleepy);
+    EXPECT_TRUE(sleepy->elements->gameObject().activeInHierarchy()) << "a new copy is activated";
+    EXPECT_TRUE(sleepy->elements->isPlaying());
+    framesUntilReleased(*sleepy);
+
+    GameObject* duck = GameObject::create("Duck");
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto nested = playOn(1, duck);
+        ASSERT_TRUE(nested);
+        EXPECT_EQ(nested->audioId, "Nested");
+        GameObject* root = nested->root.get();
+        ASSERT_EQ(nested->elements->gameObject().parent(), root);
+        EXPECT_EQ(root->parent(), duck) << "the copy's root is placed";
+        EXPECT_TRUE(nested->elements->isPlaying());
+        framesUntilReleased(*nested);
+        EXPECT_EQ(nested->elements->gameObject().parent(), root) << "parked whole";
+        EXPECT_FALSE(root->activeSelf());
+    }
+    EXPECT_EQ(pool().copies("Nested"), 1u) << "reused, not one copy per sound";
+    EXPECT_EQ(pool().idle("Nested"), 1u);
+    EXPECT_EQ(pool().idle("Speaker"), 0u);
+}
+
 TEST_F(PooledAudio, WatchedSoundsReturnAtTheirEndOrTheirCondition) {
     int stopped = 0, stoppedId = 0;
     tobbin::AssetRef<tobbin::AudioClip> pop("audio/pop.json");
