@@ -1,6 +1,9 @@
 #include "engine/core/game_object.hpp"
+#include "engine/render/line_renderer.hpp"
 #include "game/characters/path_1.hpp"
+#include "game/characters/path_1_drawable.hpp"
 #include "tests/support/engine_fixture.hpp"
+#include "tests/support/touch_script.hpp"
 
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -156,6 +159,79 @@ TEST_F(Paths, AStepPastAShortSegmentCarriesItsRestIntoTheNext) {
     Path_1& p = path(pts, 1);
     steps(p, 2);
     EXPECT_NEAR(at(p).x, 0.1f, 1e-3f) << "0.1 s at 1 unit per second, whatever the segments";
+}
+
+// A string of two segments from a stake to a kite, four line points per segment.
+class DrawnPaths : public tobbin::testing::EngineTest {
+public:
+    Tobbinvale::Path_1Drawable& string(bool followKite = true) {
+        nlohmann::json drawable = {{"type", "Path_1Drawable"}, {"subdiv", 4}, {"thickness", 0.05}};
+        drawable["anchor1"] = "stake";
+        if (followKite)
+            drawable["objectToFollow"] = "kite";
+        const nlohmann::json points = {{0, 0, 0}, {0, 1, 0}, {1, 2, 0}, {2, 2, 0},
+                                       {3, 2, 0}, {3, 3, 0}, {4, 4, 0}};
+        loadJson({{"objects",
+                   {cameraNode(),
+                    {{"name", "Stake"}, {"id", "stake"}, {"position", {1, 0, 0}}},
+                    {{"name", "Kite"}, {"id", "kite"}, {"position", {5, 2, 0}}},
+                    {{"name", "String"},
+                     {"components",
+                      {{{"type", "Path_1"}, {"points", points}}, {{"type", "LineRenderer"}}, drawable}}}}}});
+        frames(1);
+        return *GameObject::find("String")->getComponent<Tobbinvale::Path_1Drawable>();
+    }
+    static std::vector<V>& line(Tobbinvale::Path_1Drawable& d) { return d.line->positions; }
+};
+
+TEST_F(DrawnPaths, TheLineRunsFromTheAnchorToTheFollowedThingSegmentAfterSegment) {
+    auto& d = string();
+    ASSERT_EQ(line(d).size(), 8u);
+    EXPECT_FLOAT_EQ(d.line->startWidth, 0.05f);
+    EXPECT_FLOAT_EQ(d.line->endWidth, 0.05f);
+    const auto& p = d.path->points;
+    EXPECT_EQ(line(d)[0], V(1, 0, 0)) << "starts at the stake";
+    EXPECT_EQ(p[1] - p[0], V(0, 1, 0)) << "the start handle keeps its offset";
+    EXPECT_EQ(p[6], V(5, 2, 0)) << "ends at the kite";
+    EXPECT_EQ(line(d)[4], p[3]) << "the second segment's points follow the first's";
+    EXPECT_EQ(line(d)[2], Path_1::CalculateBezierPoint(0.5f, p[0], p[1], p[2], p[3]));
+    // The end handle keeps its length (|(4,4) - (3,3)|) and lies on the way from the stake to the kite, so
+    // the string reaches the kite from the stake's side rather than hooking round it.
+    EXPECT_NEAR(glm::length(p[6] - p[5]), std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(glm::dot(glm::normalize(p[6] - p[5]), glm::normalize(p[6] - p[0])), 1.0f, 1e-5f);
+    for (const V& q : line(d))
+        EXPECT_LE(q.x, 5.0f);
+
+    GameObject::find("Kite")->transform().setPosition({-3, 1, 7});
+    GameObject::find("Stake")->transform().setPosition({2, 0, 0});
+    frames(1);
+    EXPECT_EQ(p[6], V(-3, 1, 7));
+    EXPECT_EQ(p[1] - p[0], V(0, 1, 0));
+    EXPECT_NEAR(glm::length(p[6] - p[5]), std::sqrt(2.0f), 1e-4f) << "the length survives every frame";
+    EXPECT_EQ(line(d)[0], V(2, 0, 0));
+    for (const V& q : line(d))
+        EXPECT_EQ(q.z, 0) << "the line is drawn at z 0";
+}
+
+TEST_F(DrawnPaths, WithoutAThingToFollowTheEndGoesUnderTheMouse) {
+    auto& d = string(false);
+    play({{1, {{"mouse", 0}, {"phase", "began"}, {"x", 840}, {"y", 560}}}});
+    frames(2);
+    EXPECT_NEAR(d.path->points[6].x, 2, 1e-4f);
+    EXPECT_NEAR(d.path->points[6].y, 2, 1e-4f);
+    EXPECT_EQ(d.path->points[6].z, 0);
+}
+
+TEST_F(DrawnPaths, APathTooShortToDrawIsReportedOnce) {
+    loadJson({{"objects",
+               {{{"name", "String"},
+                 {"components",
+                  {{{"type", "Path_1"}, {"points", {{0, 0, 0}, {1, 0, 0}}}},
+                   {{"type", "LineRenderer"}},
+                   {{"type", "Path_1Drawable"}}}}}}}});
+    frames(5);
+    EXPECT_EQ(logs.count("Path_1Drawable needs a Path_1 of at least four points"), 1);
+    EXPECT_TRUE(GameObject::find("String")->getComponent<tobbin::LineRenderer>()->positions.empty());
 }
 
 } // namespace

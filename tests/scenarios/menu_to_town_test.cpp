@@ -14,6 +14,7 @@
 #include "game/workshops/mini_game_data.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
+#include "tests/support/town_view.hpp"
 
 #include <algorithm>
 
@@ -34,26 +35,6 @@ public:
         return CameraFade::OverlayMaterial(tobbin::Camera::main()->getComponent<CameraFade>()->pTarget.get());
     }
     float cameraX() { return tobbin::Camera::main()->transform().position().x; }
-    // The enabled blocks cover the camera's view without a gap, and none stands on another.
-    void expectStreetCoversTheView() {
-        auto* blocks = GameObject::find("Scroller")->getComponent<BlockManager>();
-        std::vector<std::pair<float, float>> spans;
-        for (auto& s : blocks->mInstancesSpawner)
-            if (s->isEnable())
-                spans.push_back({s->leftEdge(), s->rightEdge()});
-        std::sort(spans.begin(), spans.end());
-        const float half = tobbin::Camera::main()->orthographicSize * tobbin::Camera::main()->aspect();
-        float reached = cameraX() - half;
-        ASSERT_FALSE(spans.empty());
-        EXPECT_LE(spans.front().first, reached) << "camera at " << cameraX();
-        for (std::size_t i = 1; i < spans.size(); ++i)
-            EXPECT_GE(spans[i].first, spans[i - 1].second - 1e-3f)
-                << "blocks overlap, camera at " << cameraX();
-        for (auto& [left, right] : spans)
-            if (left <= reached + 1e-3f)
-                reached = std::max(reached, right);
-        EXPECT_GE(reached, cameraX() + half) << "gap in the street, camera at " << cameraX();
-    }
 };
 
 TEST_F(MenuToTown, TapPlayThenPanTheTownBothWays) {

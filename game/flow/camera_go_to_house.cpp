@@ -1,0 +1,126 @@
+#include "game/flow/camera_go_to_house.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/render/camera.hpp"
+#include "game/flow/background_movement.hpp"
+#include "game/town/block_manager.hpp"
+#include "game/town/block_spawner_data.hpp"
+#include "shared/core/managed_environment.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Quendle::Tobbinvale {
+
+TOBBIN_REGISTER(CameraGoToHouse) {
+    t.field("blocManager", &CameraGoToHouse::blocManager);
+    t.field("CamFx", &CameraGoToHouse::CamFx);
+    t.op("DefineTarget", &CameraGoToHouse::DefineTarget);
+}
+
+BlockSpawnerData* CameraGoToHouse::find(const std::string& name) const {
+    if (!blocManager || name.empty())
+        return nullptr;
+    for (const auto& block : blocManager->mInstancesSpawner)
+        if (block && block->gameObject().name().find(name) != std::string::npos)
+            return block.get();
+    return nullptr;
+}
+
+float CameraGoToHouse::nearestPlace(const BlockSpawnerData& target) const {
+    const auto& ring = blocManager->mInstancesSpawner;
+    const int n = static_cast<int>(ring.size());
+    const float cameraX = transform().position().x;
+    auto x = [](const BlockSpawnerData& b) { return b.transform().position().x; };
+    // The laid-out block under the camera (or the nearest one) is where the ring is walked from.
+    int from = -1;
+    float best = 0;
+    for (int i = 0; i < n; ++i) {
+        const BlockSpawnerData& b = *ring[static_cast<std::size_t>(i)];
+        if (!b.isEnable())
+            continue;
+        const float d = b.leftEdge() <= cameraX && cameraX <= b.rightEdge() ? 0 : std::abs(x(b) - cameraX);
+        if (from < 0 || d < best) {
+            from = i;
+            best = d;
+        }
+    }
+    if (from < 0 || &target == ring[static_cast<std::size_t>(from)].get())
+        return from < 0 ? x(target) : x(*ring[static_cast<std::size_t>(from)]);
+    // Walk both ways, joining edge to edge as the street does, and keep the nearer place.
+    const BlockSpawnerData& start = *ring[static_cast<std::size_t>(from)];
+    float right = x(start), left = x(start);
+    for (int step = 1; step < n; ++step) {
+        const BlockSpawnerData& prev =
+            *ring[static_cast<std::size_t>(BlockManager::looping(from + step - 1, n))];
+        const BlockSpawnerData& next = *ring[static_cast<std::size_t>(BlockManager::looping(from + step, n))];
+        right += (prev.rightEdge() - x(prev)) + (x(next) - next.leftEdge());
+        if (&next == &target)
+            break;
+    }
+    for (int step = 1; step < n; ++step) {
+        const BlockSpawnerData& prev =
+            *ring[static_cast<std::size_t>(BlockManager::looping(from - step + 1, n))];
+        const BlockSpawnerData& next = *ring[static_cast<std::size_t>(BlockManager::looping(from - step, n))];
+        left -= (x(prev) - prev.leftEdge()) + (next.rightEdge() - x(next));
+        if (&next == &target)
+            break;
+    }
+    return std::abs(right - cameraX) <= std::abs(left - cameraX) ? right : left;
+}
+
+void CameraGoToHouse::DefineTarget(const std::string& blocTarget) {
+    BlockSpawnerData* block = find(blocTarget);
+    if (!block) {
+        tobbin::log::warnf("{}: no street block's name contains \"{}\"; the camera stays",
+                           gameObject().path(), blocTarget);
+        return;
+    }
+    if (!blocManager->ready()) {
+        tobbin::log::info(gameObject().path() + ": the street is still being built; no trip yet");
+        return;
+    }
+    destination_ = nearestPlace(*block);
+    t_ = 0;
+    if (!CamFx)
+        return;
+    if (CamFx->transform().childCount() > 0) {
+        const float yaw = transform().position().x - *destination_ < 0 ? 90.0f : -90.0f;
+        CamFx->transform().child(0)->setLocalEulerAngles({0, yaw, 0});
+    }
+    // Switched off and on again, so an effect still showing from a previous trip starts over.
+    CamFx->setActive(false);
+    CamFx->setActive(true);
+}
+
+void CameraGoToHouse::moveCameraBy(float dx) {
+    // In steps of at most a unit, each laid out at once, so that the street covers the view even in the
+    // fastest frames of the trip (several units).
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(dx))));
+    for (int i = 0; i < steps; ++i) {
+        transform().translate({dx / static_cast<float>(steps), 0, 0});
+        if (blocManager)
+            blocManager->UpdateBlocks(true);
+    }
+    // Looked up without creating one: a town without a parallax row has nothing to move.
+    if (auto* bg = Tools::ManagedEnvironment::Instance().get<BackGroundMovement>())
+        bg->ChangePosX(-dx);
+}
+
+void CameraGoToHouse::Update() {
+    if (!destination_)
+        return;
+    if (t_ > 1) {
+        destination_.reset();
+        if (blocManager)
+            blocManager->UpdateBlocks(false);
+        return;
+    }
+    t_ += tobbin::Time::get().deltaTime;
+    const float x = transform().position().x;
+    moveCameraBy((*destination_ - x) * std::min(t_, 1.0f));
+}
+
+} // namespace Quendle::Tobbinvale
