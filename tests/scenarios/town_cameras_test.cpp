@@ -25,10 +25,7 @@ class TownCameras : public SharedTest {
 public:
     // A fresh town, opened and settled.
     void town() {
-        tobbin::EngineConfig cfg = defaultConfig();
-        cfg.width = 320;
-        cfg.height = 180;
-        restart(cfg);
+        restartSmall();
         ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
         frames(120);
     }

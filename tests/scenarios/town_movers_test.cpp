@@ -20,10 +20,7 @@ glm::vec3 placeOf(const Path_1& p) {
 }
 
 TEST_F(TownMovers, EveryLoopingMoverOfTheTownClosesItsLoopWithoutAJump) {
-    tobbin::EngineConfig cfg = defaultConfig();
-    cfg.width = 320;
-    cfg.height = 180;
-    restart(cfg);
+    restartSmall();
     ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
     frames(120);
     std::vector<Path_1*> movers;
