@@ -1,0 +1,97 @@
+// The street's props as a child meets them: a tap on a present in the town opens it with a sound and an
+// effect; the duck's dive sounds at once and splashes a moment later, wired only through its template.
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/scene.hpp"
+#include "game/touch/animation_touch.hpp"
+#include "game/touch/press_record.hpp"
+#include "shared/audio/audio_controller.hpp"
+#include "shared/audio/fx_player.hpp"
+#include "tests/shared/shared_fixture.hpp"
+#include "tests/support/touch_script.hpp"
+
+namespace Quendle::testing {
+namespace {
+
+using namespace Tobbinvale;
+using tobbin::GameObject;
+
+constexpr const char* kGift = "/World/Level/Town/Street/FestiveHouse(Clone)/Scenery/Props/Present/Gift";
+constexpr const char* kTeddy = "/World/Level/Town/Street/FestiveHouse(Clone)/Scenery/Props/Present/Teddy";
+constexpr const char* kConfetti = "b647d5cf-4a11-4211-ba5a-128b777f2fd8";
+constexpr const char* kQuack = "fb64c2b1-739f-4327-80bf-7a9773412467";
+constexpr const char* kSplash = "057485c7-9f4d-45f8-b14f-af2b7f83ca18";
+
+class TownProps : public SharedTest {
+public:
+    void SetUp() override {
+        SharedTest::SetUp();
+        tobbin::EngineConfig cfg = defaultConfig();
+        cfg.width = 320;
+        cfg.height = 180;
+        cfg.clockStart = tobbin::DateTime{2026, 12, 20, 12, 0, 0}; // December: the festive block is out
+        restart(cfg);
+    }
+    static bool playing(const char* clip) {
+        for (auto* s : tobbin::FindObjectsOfType<tobbin::AudioSource>())
+            if (s->clip.path == clip && s->isPlaying())
+                return true;
+        return false;
+    }
+    template <class C> static std::size_t players(GameObject* g, const char* id) {
+        auto* list = g->getComponent<C>()->GetPlayers(id);
+        return list ? list->size() : 0;
+    }
+};
+
+TEST_F(TownProps, APresentInTheStreetOpensOnATapWithATaDaAndConfetti) {
+    ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
+    GameObject* gift = nullptr;
+    for (int waited = 0; !gift && waited < 300; ++waited) {
+        frames(1);
+        gift = GameObject::find(kGift);
+    }
+    ASSERT_NE(gift, nullptr);
+    frames(30);
+    const glm::vec3 at = gift->transform().position();
+    play({{1, fingerAtWorld("began", at.x, at.y)}, {3, fingerAtWorld("ended", at.x, at.y)}});
+    frames(6);
+    GameObject* teddy = GameObject::find(kTeddy);
+    ASSERT_NE(teddy, nullptr);
+    EXPECT_TRUE(playing("audio/tada.json"));
+    EXPECT_EQ(players<Tools::FxController>(teddy, kConfetti), 1u);
+    frames(40);
+    EXPECT_EQ(GameObject::find(kGift), nullptr);
+}
+
+TEST_F(TownProps, TheDuckQuacksAsItDivesAndSplashesLater) {
+    loadJson({{"objects",
+               {{{"name", "Audio"},
+                 {"components",
+                  {{{"type", "AudioSourceManager"}},
+                   {{"type", "PooledAudioManager"}},
+                   {{"type", "PooledFxManager"}}}}},
+                {{"name", "Camera"},
+                 {"tag", "MainCamera"},
+                 {"position", {0, 0, -20}},
+                 {"components", {{{"type", "Camera"}}, {{"type", "AudioListener"}}}}},
+                {{"template", "props/Duck"}}}}});
+    frames(1);
+    GameObject* duck = GameObject::find("Duck");
+    ASSERT_NE(duck, nullptr);
+    PointerData press = NoPointerPress();
+    duck->getComponent<SetAnimationTouch>()->OnPress(press);
+    frames(12); // the clip's event at 0.1 s
+    EXPECT_EQ(players<Tools::AudioController>(duck, kQuack), 1u);
+    EXPECT_TRUE(playing("audio/quack.json"));
+    EXPECT_EQ(players<Tools::FxController>(duck, kSplash), 0u);
+    frames(24);
+    EXPECT_EQ(players<Tools::FxController>(duck, kSplash), 1u);
+    EXPECT_LT(duck->transform().find("Body")->localPosition().y, -0.2f); // under the water
+    frames(60);
+    EXPECT_NEAR(duck->transform().find("Body")->localPosition().y, 0, 1e-4); // back up
+}
+
+} // namespace
+} // namespace Quendle::testing
