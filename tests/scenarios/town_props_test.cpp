@@ -3,13 +3,17 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/physics/collider2d.hpp"
 #include "game/touch/animation_touch.hpp"
 #include "game/touch/press_record.hpp"
 #include "shared/audio/audio_controller.hpp"
 #include "shared/audio/fx_player.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
+
+#include <filesystem>
 
 namespace Quendle::testing {
 namespace {
@@ -91,6 +95,28 @@ TEST_F(TownProps, TheDuckQuacksAsItDivesAndSplashesLater) {
     EXPECT_LT(duck->transform().find("Body")->localPosition().y, -0.2f); // under the water
     frames(60);
     EXPECT_NEAR(duck->transform().find("Body")->localPosition().y, 0, 1e-4); // back up
+}
+
+// Props answer a finger but never stand in the way of a thrown thing or a character.
+TEST_F(TownProps, EveryPropIsTouchableAndOnlyTriggers) {
+    const std::filesystem::path root = std::filesystem::path(TOBBIN_TEST_DATA_DIR) / "templates" / "props";
+    int count = 0;
+    for (const auto& file : std::filesystem::directory_iterator(root)) {
+        const std::string name = file.path().stem().string();
+        if (name == "Prop") // the base of the others
+            continue;
+        GameObject* prop = engine->resources().prototype("props/" + name);
+        ASSERT_NE(prop, nullptr) << name;
+        auto colliders = prop->getComponentsInChildren<tobbin::Collider2D>(true);
+        EXPECT_FALSE(colliders.empty()) << name;
+        for (auto* c : colliders) {
+            EXPECT_TRUE(c->isTrigger()) << name << ": " << c->gameObject().name();
+            EXPECT_FALSE(c->gameObject().getComponents<Tools::ITouchable>().empty())
+                << name << ": " << c->gameObject().name() << " has a collider but nothing answers a tap";
+        }
+        ++count;
+    }
+    EXPECT_GE(count, 24);
 }
 
 } // namespace
