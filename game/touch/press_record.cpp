@@ -1,6 +1,7 @@
 #include "game/touch/press_record.hpp"
 
 #include "engine/core/log.hpp"
+#include "game/environment/g_season.hpp"
 #include "shared/input/touch_event_manager.hpp"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ void RemotePress::Press(Tools::ITouchable& target, PointerData& data) {
 }
 
 tobbin::Color ObjectWithoutLight() {
-    return tobbin::Color{};
+    return GSeason::Instance().objectWithoutLight;
 }
 
 } // namespace Quendle::Tobbinvale

@@ -31,7 +31,7 @@ private:
     bool entered_;
 };
 
-// The tint of a sprite that replaces a lit one (the season's colour of unlit things).
+// The tint of a sprite that replaces a lit one: the season record's colour of things without light.
 tobbin::Color ObjectWithoutLight();
 
 } // namespace Quendle::Tobbinvale

@@ -2,6 +2,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/environment/g_season.hpp"
 #include "game/touch/animation_touch.hpp"
 #include "game/touch/audio_touch.hpp"
 #include "game/touch/change_sprite.hpp"
@@ -179,6 +180,7 @@ TEST_F(TouchKit, ChangeSpriteAndDestroyOnTouch) {
     EXPECT_EQ(body->velocity(), glm::vec2(0));
     EXPECT_FALSE(get<tobbin::Collider2D>("Balloon")->enabled());
     EXPECT_EQ(picture->sprite.path, "art/fx/puff.svg");
+    EXPECT_EQ(picture->color, GSeason::Instance().objectWithoutLight);
     // Without a child the object's own renderer changes; 0.2 s later it is gone.
     press(get<ChangeSpriteAndDestroyOnTouch>("Bare"));
     EXPECT_EQ(get<tobbin::SpriteRenderer>("Bare")->sprite.path, "art/fx/puff.svg");
