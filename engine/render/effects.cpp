@@ -55,12 +55,55 @@ void fillQuad(SDL_Renderer* r, SDL_Texture* texture, const Quad& quad, Color col
     SDL_RenderGeometry(r, texture, v, 4, idx, 6);
 }
 
+namespace {
+
+// The wipe of an upright, unmirrored quad as column copies. The software renderer's triangles misplace
+// the picture when they cover only part of the texture's width, so the wipe does not use them here.
+void copyWipe(SDL_Renderer* r, SDL_Texture* texture, const Quad& quad, float edge, float soft) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float left = quad[0].x, width = quad[1].x - quad[0].x, top = quad[3].y,
+                height = quad[0].y - quad[3].y;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    // Texture columns [c0, c1) with one alpha; the screen columns follow the whole texture columns.
+    auto copy = [&](int c0, int c1, float alpha) {
+        if (c1 <= c0 || alpha <= 0)
+            return;
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255)));
+        const SDL_Rect src{c0, 0, c1 - c0, th};
+        const float x0 = left + width * static_cast<float>(c0) / static_cast<float>(tw);
+        const float x1 = left + width * static_cast<float>(c1) / static_cast<float>(tw);
+        const SDL_FRect dst{x0, top, x1 - x0, height};
+        SDL_RenderCopyF(r, texture, &src, &dst);
+    };
+    auto column = [&](float u) {
+        return std::clamp(static_cast<int>(std::lround(u * static_cast<float>(tw))), 0, tw);
+    };
+    constexpr int kColumns = 4 * kSoftSteps;
+    for (int k = 0; k < kColumns; ++k) {
+        const float u0 = edge - soft + soft * static_cast<float>(k) / kColumns;
+        const float u1 = edge - soft + soft * static_cast<float>(k + 1) / kColumns;
+        copy(column(u0), column(u1), smoothstep(edge - soft, edge, (u0 + u1) / 2));
+    }
+    copy(column(edge), tw, 1);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+
+} // namespace
+
 void drawWipe(SDL_Renderer* r, SDL_Texture* texture, const Quad& quad, float ttime) {
     if (!texture || ttime >= kWipeEnd)
         return;
     constexpr float soft = 0.15f;
     float progress = std::clamp(ttime / kWipeEnd, 0.0f, 1.0f);
     float edge = progress * (1 + soft); // columns left of edge - soft are gone
+    const bool upright = quad[0].y == quad[1].y && quad[2].y == quad[3].y && quad[0].x == quad[3].x &&
+                         quad[1].x == quad[2].x && quad[1].x > quad[0].x && quad[3].y < quad[0].y;
+    if (upright) {
+        copyWipe(r, texture, quad, edge, soft);
+        return;
+    }
     std::vector<float> us = stops(edge - soft, soft, 1.0f);
     std::vector<SDL_Vertex> verts;
     std::vector<int> idx;

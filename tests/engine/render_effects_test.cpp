@@ -79,10 +79,12 @@ TEST_F(RenderEffectsTest, OverlayHoleGrowsSteadily) {
 TEST_F(RenderEffectsTest, WipeRevealsTheLiveSceneFromACapturedFrame) {
     camera({0, 0, 1, 1});
     auto* red = square("red", {0, 0, 0}, kRed, "Default", 0, 20);
+    auto* mark = square("mark", {6, 0, 0}, kGreen, "Default", 1, 2); // screen x 1000..1144
     draw();
     auto capture = RenderSystem::instance()->captureScreen();
     ASSERT_TRUE(capture);
     red->gameObject().setActive(false);
+    mark->gameObject().setActive(false);
     Material* m = effectQuad("Effects/Wipe")->material();
     m->setTexture("_MainTex", capture);
 
@@ -94,6 +96,14 @@ TEST_F(RenderEffectsTest, WipeRevealsTheLiveSceneFromACapturedFrame) {
     img = draw();
     EXPECT_EQ(img.at(5, 360), kBlue) << "the wipe runs from left to right";
     EXPECT_EQ(img.at(1275, 360), kRed);
+    // What is left of the captured frame stays in its place, early in the wipe too.
+    for (float t : {0.5f, 1.0f}) {
+        m->setFloat("_Ttime", t);
+        img = draw();
+        EXPECT_EQ(img.at(1072, 360), kGreen) << t;
+        EXPECT_EQ(img.at(1072, 300), kGreen) << t;
+        EXPECT_EQ(img.at(940, 360), kRed) << t;
+    }
     m->setFloat("_Ttime", effects::kWipeEnd);
     EXPECT_EQ(draw().at(1275, 360), kBlue);
 }
