@@ -41,9 +41,10 @@ void FxPlayer::Hold() {
             ps->transform().setRotation(followed->transform().rotation());
         loop = loop || ps->loop;
         lifetime = std::max(lifetime, ps->duration);
-        ps->Stop(true);
-        ps->Clear(true);
-        ps->Play(true);
+        // elements lists every system of the copy: each is restarted once, without walking its children.
+        ps->Stop(false);
+        ps->Clear(false);
+        ps->Play(false);
     }
     if (followed && follows(FollowMode::Position))
         offsetPosition -= followed->transform().position();
@@ -89,7 +90,7 @@ void FxPlayer::Pausing() {
 void FxPlayer::Resuming() {
     for (auto& ref : elements)
         if (ParticleSystem* ps = ref.get())
-            ps->Play(true);
+            ps->Play(false);
 }
 
 std::shared_ptr<FxPlayer> PooledFxManager::PlayFX(GameObject* templ, const glm::vec3& position,
