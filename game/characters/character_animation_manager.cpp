@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "game/characters/character_interaction.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/touch/depth.hpp"
@@ -111,9 +112,11 @@ void CharacterAnimationManager::MouseDown() {
         attach->Storage->Release(&gameObject());
         attach->Storage = nullptr;
     }
-    if (IsInInterraction()) {
-        triggerPlayer->Owner->gameObject().sendMessage("CharacterLeaved");
-        triggerPlayer->Owner = nullptr;
+    // Also a seat that took the character without its trigger (an area): the press always frees it.
+    if (CharacterInteraction* seat = Furniture()) {
+        seat->CharacterLeaved();
+        if (triggerPlayer)
+            triggerPlayer->Owner = nullptr;
     }
     if (CharacterInstrumentID > 0)
         MuteEquipement(true);
@@ -246,12 +249,19 @@ void CharacterAnimationManager::OnCollisionEnter2D(const tobbin::Collision2D& co
 
 void CharacterAnimationManager::TriggerBack(GameObject* coll) {
     GameObject* o = coll ? coll->parent() : nullptr;
-    // Nothing while swimming, stored or seated (seats that want a thing arrive with the furniture).
-    if (!o || FloorID == Floor::Water || IsInInterraction() || CharacterIsStored > 0)
+    if (!o || FloorID == Floor::Water)
+        return;
+    // Seated: only what the seat asks for (the picnic table wants food).
+    CharacterInteraction* seat = IsInInterraction() ? triggerPlayer->Owner.get() : nullptr;
+    if (seat && (seat->stuffNeeded.empty() ||
+                 !contains(seat->stuffNeededIsTag ? o->tag() : o->name(), seat->stuffNeeded)))
+        return;
+    if (CharacterIsStored > 0)
         return;
     const std::string& tag = o->tag();
     if (contains(tag, "Food")) {
-        Eat(*o);
+        if (Eat(*o))
+            return;
     } else if (contains(tag, "Instrument")) {
         EquipStuff(o);
         CharacterInstrumentID = FindValue<MusicalInstrument>(o->name());
@@ -272,22 +282,38 @@ void CharacterAnimationManager::TriggerBack(GameObject* coll) {
     } else {
         tobbin::log::info("Carry Stuff " + o->name());
         EquipStuff(o);
-        Play("Carry");
+        auto* attach = getComponent<ObjectAttach>();
+        CharacterInteraction* at = attach ? attach->pFurniture.get() : nullptr;
+        if (at && at->isSpecialEventWithCharacterStuff && contains(o->name(), at->stuffNeeded))
+            at->ActionWithCharacter(this);
+        else
+            Play("Carry");
+    }
+    if (seat) {
+        if (auto* collider = seat->getComponent<tobbin::Collider2D>())
+            collider->setEnabled(true);
+        triggerPlayer->gameObject().setActive(true);
     }
 }
 
-void CharacterAnimationManager::Eat(GameObject& food) {
+bool CharacterAnimationManager::Eat(GameObject& food) {
     tobbin::log::info("Mange ça ! " + food.name());
     const int appreciation = pPersonnality ? pPersonnality->Appreciation(food.name()) : 0;
     if (animator)
         animator->setInteger("Food_appreciation", appreciation);
     tobbin::Destroy(&food);
-    if (++nbFoodEat > 4) {
+    ++nbFoodEat;
+    if (IsInInterraction()) {
+        Play("Eat_Static_Eating");
+        return true;
+    }
+    if (nbFoodEat > 4) {
         Play("Indigestion");
         nbFoodEat = 0;
     } else {
         Play("Eat_Eating");
     }
+    return false;
 }
 
 bool CharacterAnimationManager::Carries(std::string_view what) const {
@@ -414,6 +440,13 @@ void CharacterAnimationManager::SetCharacterStorageID(bool isFrigo) {
     Play("Confined Dispatcher");
 }
 
+void CharacterAnimationManager::ForceFloor(int floorType) {
+    FloorID = static_cast<Floor>(floorType);
+    lastFloor = nullptr;
+    if (animator)
+        animator->setInteger("FloorType", floorType);
+}
+
 void CharacterAnimationManager::Play(const std::string& pAnimName) {
     if (animator)
         animator->play(pAnimName);
@@ -426,6 +459,13 @@ void CharacterAnimationManager::SetKinematic() {
 
 bool CharacterAnimationManager::IsInInterraction() const {
     return triggerPlayer && triggerPlayer->Owner;
+}
+
+CharacterInteraction* CharacterAnimationManager::Furniture() const {
+    if (IsInInterraction())
+        return triggerPlayer->Owner.get();
+    auto* attach = getComponent<ObjectAttach>();
+    return attach ? attach->pFurniture.get() : nullptr;
 }
 
 std::string CharacterAnimationManager::GetEquipementName() const {

@@ -13,6 +13,7 @@
 
 namespace Quendle::Tobbinvale {
 
+class CharacterInteraction;
 class TriggerBackFromPlayer;
 
 class CharacterAnimationManager : public IDragableMono {
@@ -61,17 +62,21 @@ class CharacterAnimationManager : public IDragableMono {
     void EquipStuff(tobbin::GameObject* pGO);
     void EquipHat(tobbin::GameObject* pHat);
     void SetCharacterStorageID(bool isFrigo);
+    // The floor type an area imposes (the floor trigger below is read afresh afterwards).
+    void ForceFloor(int floorType);
     void Play(const std::string& pAnimName);
     // Makes the body dynamic again (for animation events).
     void SetKinematic();
     bool IsInInterraction() const;
+    // The seat it is in: the one its trigger met, or one that seated it by other means.
+    CharacterInteraction* Furniture() const;
     std::string GetEquipementName() const;
     // Every renderer under pTarget gets this order and the body sprite's sorting layer.
     void ChangeObjectOrder(tobbin::GameObject* pTarget, int order) const;
 
 private:
-    // The fifth food since the last tummy ache gives one.
-    void Eat(tobbin::GameObject& food);
+    // The fifth food since the last tummy ache gives one; at a seat it eats seated (true).
+    bool Eat(tobbin::GameObject& food);
     void ReadFloor();
     void SetFloorType(int value);
     // Puts a thing back into the street: solid, dynamic, free, in its block.

@@ -5,6 +5,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/characters/character_animation_manager.hpp"
+#include "game/characters/character_interaction.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/touch/depth.hpp"
 #include "game/town/trigger_back.hpp"
@@ -35,7 +36,10 @@ void ObjectAttach::Start() {
     if (playUseOnPlayer)
         pAnimator = getComponent<tobbin::Animator>();
     pOrder = getComponent<OrderMe>();
-    // A thing placed in a block belongs to it unless told otherwise.
+    FindBlock();
+}
+
+void ObjectAttach::FindBlock() {
     if (!currentBlock)
         currentBlock = gameObject().getComponentInParent<NightByBlocks>(true);
 }
@@ -65,6 +69,7 @@ void ObjectAttach::OnTouch(PointerData&) {
     else if (ChangeColorOnClick)
         NightByBlocks::SwitchColor(&gameObject(), NightByBlocks::kDay, false, false);
     IsDraging = true;
+    dragStartCallBack();
 }
 
 void ObjectAttach::OnDrag(PointerData& data) {
@@ -87,6 +92,7 @@ void ObjectAttach::OnRelease(PointerData& data) {
             trigger->gameObject().setActive(true);
     if (!Owner() && ChangeColorOnClick && gameObject().activeInHierarchy())
         StartRoutine(RefreshAfterRelease());
+    dragEndCallBack();
     IDragableMono::OnRelease(data);
 }
 

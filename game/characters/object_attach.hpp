@@ -4,6 +4,7 @@
 // world.
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/signal.hpp"
 #include "game/characters/character_animation_manager.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/touch/order_me.hpp"
@@ -13,6 +14,8 @@
 #include <glm/vec2.hpp>
 
 namespace Quendle::Tobbinvale {
+
+class CharacterInteraction;
 
 class ObjectAttach : public IDragableMono {
     TOBBIN_TYPE(ObjectAttach, IDragableMono)
@@ -28,11 +31,14 @@ class ObjectAttach : public IDragableMono {
     tobbin::Ref<Rangement> Storage;
     bool IsDraging = false;
     tobbin::Ref<NightByBlocks> currentBlock;
-    // For a character: the seat it is in (seats are not part of the town yet, so this stays empty).
-    tobbin::Ref<tobbin::Component> pFurniture;
+    // For a character: the seat it is in.
+    tobbin::Ref<CharacterInteraction> pFurniture;
     float repopLimit = -10;
     glm::vec2 offsetRepop{0, 5};
     tobbin::Ref<OrderMe> pOrder;
+    // Called at the press and at the release (food held near a character listens).
+    tobbin::Signal<> dragStartCallBack;
+    tobbin::Signal<> dragEndCallBack;
 
     CharacterAnimationManager* Owner() const { return owner.get(); }
     void SetOwner(CharacterAnimationManager* c);
@@ -46,6 +52,8 @@ class ObjectAttach : public IDragableMono {
     void OnTouch(PointerData& data);
 
 protected:
+    // Without a block given, the one it was placed in.
+    void FindBlock();
     virtual void AttachToCharacter();
     virtual void DetachFromCharacter() {}
 

@@ -4,6 +4,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
+#include "game/characters/character_interaction.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/town/block_manager.hpp"

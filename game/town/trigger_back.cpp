@@ -3,6 +3,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/character_animation_manager.hpp"
+#include "game/characters/character_interaction.hpp"
 #include "game/town/rangement.hpp"
 
 namespace Quendle::Tobbinvale {
@@ -58,9 +59,23 @@ void TriggerBackFromPlayer::Contact(tobbin::Collider2D& other) {
     if (isLock || !pChar)
         return;
     GameObject& o = other.gameObject();
-    // Furniture without a seat of its own is told by message; seats arrive with the furniture.
     if (contains(o.tag(), "Furniture")) {
-        o.sendMessage("CharacterInteraction", tobbin::Ref<tobbin::Object>(pChar.get()));
+        auto* seat = o.getComponent<CharacterInteraction>();
+        if (!seat) {
+            o.sendMessage("CharacterInteraction", tobbin::Ref<tobbin::Object>(pChar.get()));
+        } else {
+            if (seat->pChar && seat->pChar.get() != &pChar->gameObject())
+                return; // taken by another character
+            Owner = seat;
+            if (seat->stuffNeeded.empty() || !contains(pChar->GetEquipementName(), seat->stuffNeeded))
+                pChar->EquipStuff(nullptr);
+            seat->ActionWithCharacter(pChar.get());
+            if (auto* body = pChar->getComponent<tobbin::Rigidbody2D>()) {
+                body->setIsKinematic(true);
+                body->setVelocity({0, 0});
+            }
+            gameObject().setActive(false);
+        }
     } else if (contains(o.tag(), "Rangement")) {
         auto* storage = o.getComponent<Rangement>();
         if (!storage)

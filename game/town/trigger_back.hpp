@@ -8,6 +8,7 @@
 namespace Quendle::Tobbinvale {
 
 class CharacterAnimationManager;
+class CharacterInteraction;
 
 class TriggerBack : public tobbin::Component {
     TOBBIN_TYPE(TriggerBack, tobbin::Component)
@@ -25,8 +26,8 @@ private:
 
 class TriggerBackFromPlayer : public tobbin::Component {
     TOBBIN_TYPE(TriggerBackFromPlayer, tobbin::Component)
-    // The furniture met last (furniture seats arrive with the houses; until then nothing sets it).
-    tobbin::Ref<tobbin::Component> Owner;
+    // The seat met last.
+    tobbin::Ref<CharacterInteraction> Owner;
     tobbin::Ref<CharacterAnimationManager> pChar;
     bool isLock = false;
 

@@ -1,8 +1,12 @@
 // The characters in the real town: drawn and touchable in front of its camera, called into view by their
-// buttons.
+// buttons, sitting, playing and dancing.
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/render/camera.hpp"
+#include "game/audio/audio_source_manager.hpp"
+#include "game/characters/character_interaction.hpp"
 #include "game/characters/object_attach.hpp"
+#include "game/characters/phonographe_musics.hpp"
 #include "game/flow/ui_game.hpp"
 #include "game/touch/depth.hpp"
 #include "game/town/block_spawner_data.hpp"
@@ -10,6 +14,7 @@
 #include "tests/support/touch_script.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Quendle::testing {
 namespace {
@@ -22,6 +27,19 @@ public:
         SharedTest::SetUp();
         restartSmall();
         ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
+    }
+    static Tobbinvale::CharacterAnimationManager& character(const char* name) {
+        return *GameObject::find(name)->getComponent<Tobbinvale::CharacterAnimationManager>();
+    }
+    static std::string state(const char* name) {
+        return std::string(character(name).animator->currentStateInfo(0).shortName);
+    }
+    // Puts a character just above a point, as a finger letting go there would.
+    void setDown(const char* name, glm::vec3 at) {
+        auto& c = character(name);
+        c.MouseDown();
+        c.transform().setPosition({at.x, at.y + 0.3f, c.transform().position().z});
+        c.MouseUp();
     }
 };
 
@@ -84,6 +102,39 @@ TEST_F(TownCharacters, ACharacterDraggedAcrossABlockEdgeIsHandedToTheNewBlock) {
     home->transform().setPosition(home->transform().position() + glm::vec3(60, 0, 0));
     frames(2);
     EXPECT_NEAR(lapin->transform().position().x, before.x, 0.3);
+}
+
+// Places to play: a character set down on a bench sits there under it, an instrument given to a character
+// plays in time with the band, and the record player sets the park dancing.
+TEST_F(TownCharacters, ACharacterSitsOnABenchPlaysAnInstrumentInTimeAndDancesToTheRecordPlayer) {
+    frames(240); // every block is laid out and everything has landed
+    auto* bench = GameObject::find("Bench")->getComponent<Tobbinvale::CharacterInteraction>();
+    setDown("Lapin", bench->positionOfEvent->transform().position());
+    frames(20);
+    EXPECT_EQ(GameObject::find("Lapin")->parent(), &bench->gameObject());
+    EXPECT_EQ(state("Lapin"), "Sit");
+
+    // Renard lives in the park by the guitar and the bandstand.
+    GameObject* guitar = GameObject::find("Guitar");
+    const glm::vec3 r = GameObject::find("Renard")->transform().position();
+    guitar->transform().setPosition({r.x, r.y + 1.4f, guitar->transform().position().z});
+    frames(60);
+    ASSERT_EQ(character("Renard").GetEquipementName(), "Guitar");
+    tobbin::AudioSource& loop = *guitar->getComponent<tobbin::AudioSource>();
+    EXPECT_TRUE(loop.isPlaying());
+    const float len = loop.clip->length();
+    const float d = std::fmod(
+        std::abs(loop.time() - Tobbinvale::AudioSourceManager::Instance()->GetInstrumentTimer()), len);
+    EXPECT_LT(std::min(d, len - d), 0.1f) << "in time with the reference track";
+
+    auto* player = GameObject::find("RecordPlayer")->getComponent<Tobbinvale::PhonographeMusics>();
+    player->Toggle();
+    frames(10);
+    EXPECT_EQ(state("Renard"), "Dance_Robot");
+    EXPECT_EQ(character("Renard").GetEquipementName(), "") << "a dancer puts its things down";
+    player->Toggle();
+    frames(10);
+    EXPECT_NE(state("Renard"), "Dance_Robot");
 }
 
 } // namespace

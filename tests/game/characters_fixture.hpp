@@ -1,0 +1,56 @@
+#pragma once
+// A small street for the characters on the real templates: a pavement, a camera and the touch dispatcher.
+
+#include "engine/core/scene.hpp"
+#include "game/characters/character_animation_manager.hpp"
+#include "game/characters/object_attach.hpp"
+#include "tests/shared/shared_fixture.hpp"
+#include "tests/support/touch_script.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace Quendle::testing {
+
+using namespace Tobbinvale;
+using tobbin::GameObject;
+
+// A pavement whose top is at y = -2 (a character standing on it has its pivot at about -1.45).
+inline nlohmann::json ground(float x, float width, nlohmann::json extra = nlohmann::json::object()) {
+    nlohmann::json g = {{"name", "Ground"},
+                        {"layer", "Grass"},
+                        {"position", {x, -2.8, 0}},
+                        {"components", {{{"type", "BoxCollider2D"}, {"size", {width, 1.6}}}}}};
+    g.update(extra);
+    return g;
+}
+// A thing or character of the town by its template name; a path with a folder names the template itself.
+inline nlohmann::json at(const std::string& templ, float x, float y) {
+    const std::string path = templ.find('/') == std::string::npos ? "characters/" + templ : templ;
+    return {{"template", path}, {"position", {x, y, 0}}};
+}
+
+class Characters : public SharedTest {
+public:
+    void scene(nlohmann::json objects) {
+        objects.push_back(cameraNode());
+        objects.push_back({{"name", "Touch"},
+                           {"components", {{{"type", "TouchEventManager"}, {"triggerTouchable", true}}}}});
+        loadJson({{"objects", objects}});
+        frames(1);
+    }
+    // Adds things by template, keeping their names.
+    void add(nlohmann::json objects) { loadJson({{"objects", objects}}, "More" + std::to_string(++added_)); }
+    static CharacterAnimationManager& character(const char* name) {
+        return *GameObject::find(name)->getComponent<CharacterAnimationManager>();
+    }
+    static tobbin::Animator& anim(const char* name) { return *character(name).animator; }
+    static std::string state(const char* name) {
+        return std::string(anim(name).currentStateInfo(0).shortName);
+    }
+    static glm::vec3 where(const char* name) { return GameObject::find(name)->transform().position(); }
+
+private:
+    int added_ = 0;
+};
+
+} // namespace Quendle::testing
