@@ -166,6 +166,15 @@ TEST_F(CharactersAtPlay, AnInstrumentPlaysInTimeAndSoundsOffForTheOneWhoCantPlay
     EXPECT_EQ(loop.clip.path, trumpet.soundGood.path);
     EXPECT_TRUE(loop.isPlaying());
     EXPECT_TRUE(inTime());
+    // Every loop lasts exactly as long as the reference track, or the band drifts apart loop after loop.
+    for (const char* name : {"guitar", "flute", "trumpet", "drum", "triangle"})
+        for (const char* kind : {"_good", "_bad"}) {
+            std::string path = "audio/characters/";
+            path += name;
+            path += kind;
+            path += ".json";
+            EXPECT_FLOAT_EQ(tobbin::AssetRef<tobbin::AudioClip>(path)->length(), band.clip->length()) << path;
+        }
 
     // Taken away by pressing it and given to Lapin: Tobbin stops, Lapin plays it badly, still in time.
     const glm::vec3 t = trumpet.transform().position();
