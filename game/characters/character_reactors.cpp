@@ -83,14 +83,17 @@ void CharacterAnimationArea::OnTriggerStay2D(tobbin::Collider2D& other) {
 void CharacterAnimationRayCast::OnEnable() {
     characterOutsideLayer = tobbin::Engine::current().project().nameToLayer("CharacterOutside");
     isRunning = true;
-    StartRoutine(Cast());
+    routine_ = StartRoutine(Cast());
+}
+
+void CharacterAnimationRayCast::OnDisable() {
+    isRunning = false;
+    StopRoutine(routine_); // switched on again soon after, it must not cast twice as often
 }
 
 tobbin::Routine CharacterAnimationRayCast::Cast() {
     while (isRunning) {
         co_await tobbin::WaitSeconds(updateFrequency > 0 ? 1.0 / updateFrequency : 2.0);
-        if (!isRunning)
-            break;
         const glm::vec3 p = transform().position();
         for (auto& hit : tobbin::Physics2D::RaycastAll({p.x, p.y}, {0, -1}, kLength, ~0u,
                                                        tobbin::QueryTriggerInteraction::Collide)) {

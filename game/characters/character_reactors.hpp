@@ -37,10 +37,11 @@ class CharacterAnimationRayCast : public tobbin::Component {
     static constexpr float kLength = 20;
 
     void OnEnable() override;
-    void OnDisable() override { isRunning = false; }
+    void OnDisable() override;
 
 private:
     tobbin::Routine Cast();
+    tobbin::RoutineHandle routine_;
 };
 
 // Beside a draggable food: enabled only while the food is in the hand.
