@@ -10,14 +10,17 @@
 #include "shared/core/managed_environment.hpp"
 #include "shared/core/mono_singleton.hpp"
 
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace {
 
 const char* const kCharacters[] = {"Tobbin", "Ecureuil", "Lapin", "Renard", "Cochon"};
-const char* const kThings[] = {"Carrot", "Apple",    "Banana", "Cheese",  "Muffin",     "Pear",     "Nut",
-                               "Tomato", "Crown",    "Cowboy", "Witch",   "Rake",       "Broom",    "Shovel",
-                               "Hammer", "Umbrella", "Ball",   "Brocoli", "Strawberry", "Hamburger"};
+// Things that stay in the world when taken (an eaten food is gone, which would leave the run with the
+// controllers fewer bodies to simulate than the run without).
+const char* const kThings[] = {"Crown",    "Cowboy", "Witch",  "Rake",  "Broom",   "Shovel", "Hammer",
+                               "Umbrella", "Ball",   "Guitar", "Flute", "Trumpet", "Drum",   "Triangle"};
+constexpr int kKinds = static_cast<int>(std::size(kThings));
 constexpr int kThingCount = 40;
 constexpr int kFramesPerDrop = 90;
 
@@ -34,35 +37,50 @@ void run(benchmark::State& state, bool controllers) {
     tobbin::EngineConfig cfg;
     cfg.dataDir = TOBBIN_BENCH_DATA_DIR;
     tobbin::Engine engine(cfg);
-    nlohmann::json objects = {{{"name", "Camera"},
-                               {"tag", "MainCamera"},
-                               {"position", {0, 0, -20}},
-                               {"components", {{{"type", "Camera"}, {"orthographicSize", 3.6}}}}},
-                              {{"name", "Ground"},
-                               {"layer", "Grass"},
-                               {"position", {0, -2.8, 0}},
-                               {"components", {{{"type", "BoxCollider2D"}, {"size", {40, 1.6}}}}}}};
+    nlohmann::json objects = {
+        {{"name", "Camera"},
+         {"tag", "MainCamera"},
+         {"position", {0, 0, -20}},
+         {"components", {{{"type", "Camera"}, {"orthographicSize", 3.6}}}}},
+        {{"name", "Ground"},
+         {"layer", "Grass"},
+         {"position", {0, -2.8, 0}},
+         {"components", {{{"type", "BoxCollider2D"}, {"size", {40, 1.6}}}}}},
+        // The town's shared sources, so that the characters' sounds play as they do there.
+        {{"name", "Audio"},
+         {"components", {{{"type", "AudioSourceManager"}, {"Target", "sources"}}}},
+         {"children",
+          {{{"name", "Sources"},
+            {"id", "sources"},
+            {"components", {{{"type", "AudioSource"}}, {{"type", "AudioSource"}}}}}}}}};
     for (int i = 0; i < 5; ++i)
         objects.push_back({{"template", std::string("characters/") + kCharacters[i]}});
     for (int i = 0; i < kThingCount; ++i)
-        objects.push_back({{"template", std::string("characters/") + kThings[i % 20]}});
+        objects.push_back({{"template", std::string("characters/") + kThings[i % kKinds]}});
     tobbin::Scene* scene =
         engine.scenes().loadSceneJson({{"objects", objects}}, "Bench", tobbin::LoadSceneMode::Single);
     std::vector<tobbin::GameObject*> all;
     for (auto* root : scene->roots())
         if (root->getComponent<Quendle::Tobbinvale::ObjectAttach>())
             all.push_back(root);
+    // Bodies only: the controllers are off and the take-me triggers are gone (trigger callbacks reach
+    // disabled components too).
+    std::vector<tobbin::GameObject*> triggers;
     if (!controllers)
         for (auto* g : all)
-            g->visit(true, [](const tobbin::GameObject& o) {
-                for (auto& c : o.components())
+            g->visit(true, [&](const tobbin::GameObject& o) {
+                for (auto& c : o.components()) {
                     if (dynamic_cast<Quendle::Tobbinvale::CharacterAnimationManager*>(c.get()) ||
-                        dynamic_cast<Quendle::Tobbinvale::ObjectAttach*>(c.get()) ||
-                        dynamic_cast<Quendle::Tobbinvale::TriggerBack*>(c.get()) ||
-                        dynamic_cast<Quendle::Tobbinvale::TriggerBackFromPlayer*>(c.get()))
+                        dynamic_cast<Quendle::Tobbinvale::ObjectAttach*>(c.get()))
                         c->setEnabled(false);
+                    if (dynamic_cast<Quendle::Tobbinvale::TriggerBack*>(c.get()) ||
+                        dynamic_cast<Quendle::Tobbinvale::TriggerBackFromPlayer*>(c.get()))
+                        triggers.push_back(&c->gameObject());
+                }
                 return true;
             });
+    for (auto* t : triggers)
+        t->setActive(false);
     lift(all);
     engine.step(1.0 / 60.0);
     int frame = 0;
@@ -87,5 +105,6 @@ BENCHMARK(BM_BodiesOnly)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    return tobbin::bench::runWithRatio(argc, argv, "BM_TownWithCharacters", "BM_BodiesOnly");
+    return tobbin::bench::runWithRatio(argc, argv, "BM_TownWithCharacters/min_time:2.000",
+                                       "BM_BodiesOnly/min_time:2.000");
 }
