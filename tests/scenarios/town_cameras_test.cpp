@@ -20,17 +20,21 @@ namespace {
 using tobbin::GameObject;
 using Tobbinvale::CameraGoToHouse;
 
-// 320×180 shows 12.8 × 7.2 units at 25 pixels per unit; the edge zones are the outer 32 pixels.
+// Screens 180 pixels high show 7.2 units at 25 pixels per unit; the edge zones are the outer tenths of the
+// width.
 class TownCameras : public SharedTest {
 public:
-    // A fresh town, opened and settled.
-    void town() {
-        restartSmall();
+    // A fresh town, opened and settled, on a screen of that width.
+    void town(int width = 320) {
+        tobbin::EngineConfig cfg = smallScreenConfig();
+        cfg.width = width_ = width;
+        restart(cfg);
         ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
         frames(120);
     }
     static float cameraX() { return tobbin::Camera::main()->transform().position().x; }
-    static float pixelX(float worldX) { return 160 + 25 * (worldX - cameraX()); }
+    float pixelX(float worldX) const { return static_cast<float>(width_) / 2 + 25 * (worldX - cameraX()); }
+    int width_ = 320;
     static float hillsX() { return GameObject::find("Hills 1")->transform().position().x; }
     static CameraGoToHouse& trips() {
         return *GameObject::find("Main Camera")->getComponent<CameraGoToHouse>();
@@ -48,30 +52,34 @@ public:
 TEST_F(TownCameras, AThingDraggedIntoAnEdgeZoneCarriesTheViewAndTheViewGlidesToAStop) {
     struct Case {
         const char* what;
-        bool grab;   // press on Lapin (else on the empty sky in the zone itself)
-        float holdX; // pixels
-        bool leave;  // the finger goes back to the middle while still holding
-        float speed; // expected while held, world units per second
+        bool grab;    // press on Lapin (else on the empty sky in the zone itself)
+        float holdAt; // share of the screen's width
+        bool leave;   // the finger goes back to the middle while still holding
+        float speed;  // expected while held, world units per second (the same on every screen)
+        int width = 320;
     };
     const Case cases[] = {
-        {"Lapin held in the right zone", true, 305, false, 5},
-        {"Lapin held in the left zone", true, 12, false, -5},
-        {"Lapin dragged out of the zone again", true, 305, true, 5},
-        {"a finger held in the zone with nothing in it", false, 305, false, 0},
+        {"Lapin held in the right zone", true, 0.95f, false, 5},
+        {"Lapin held in the left zone", true, 0.04f, false, -5},
+        {"Lapin dragged out of the zone again", true, 0.95f, true, 5},
+        {"a finger held in the zone with nothing in it", false, 0.95f, false, 0},
+        {"Lapin held in the right zone of a 4:3 screen", true, 0.95f, false, 5, 240},
+        {"Lapin held in the right zone of a 24:9 screen", true, 0.97f, false, 5, 480},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        town();
+        town(c.width);
+        const float holdX = c.holdAt * static_cast<float>(c.width), middle = static_cast<float>(c.width) / 2;
         GameObject* lapin = GameObject::find("Lapin");
         ASSERT_TRUE(lapin);
         const float y = c.grab ? 90 + 25 * (lapin->transform().position().y - 0.05f) : 150;
-        const float x0 = c.grab ? pixelX(lapin->transform().position().x) : c.holdX;
+        const float x0 = c.grab ? pixelX(lapin->transform().position().x) : holdX;
         std::vector<std::pair<int, nlohmann::json>> events{{1, finger("began", x0, y)}};
         for (int i = 1; i <= 10; ++i)
-            events.push_back({1 + i, finger("moved", x0 + (c.holdX - x0) * static_cast<float>(i) / 10, y)});
+            events.push_back({1 + i, finger("moved", x0 + (holdX - x0) * static_cast<float>(i) / 10, y)});
         if (c.leave)
-            events.push_back({71, finger("moved", 160, y)});
-        events.push_back({c.leave ? 100 : 71, finger("ended", c.leave ? 160 : c.holdX, y)});
+            events.push_back({71, finger("moved", middle, y)});
+        events.push_back({c.leave ? 100 : 71, finger("ended", c.leave ? middle : holdX, y)});
         const float start = cameraX(), hills = hillsX();
         play(events);
         frames(40);
@@ -80,7 +88,7 @@ TEST_F(TownCameras, AThingDraggedIntoAnEdgeZoneCarriesTheViewAndTheViewGlidesToA
         const float at70 = cameraX();
         EXPECT_NEAR((at70 - at40) * 2, c.speed, 0.1f) << "speed while held";
         if (c.grab) { // the character stays under the finger as the view moves on
-            EXPECT_NEAR(lapin->transform().position().x, cameraX() + (c.holdX - 160) / 25, 0.5f);
+            EXPECT_NEAR(lapin->transform().position().x, cameraX() + (holdX - middle) / 25, 0.5f);
         }
         frames(150);
         const float glided = cameraX() - at70;
@@ -100,9 +108,9 @@ TEST_F(TownCameras, AThingDraggedIntoAnEdgeZoneCarriesTheViewAndTheViewGlidesToA
 }
 
 // Taps on the signs: each trip lands on its block's x in about a second, the near way round the looping
-// street, with the street covering the view in every frame and the trip effect facing the way of travel.
+// street, with the street covering the view in every frame (on screens of three shapes) and the trip effect
+// facing the way of travel.
 TEST_F(TownCameras, ATappedSignBringsItsBlockToTheMiddleOfTheView) {
-    town();
     struct Case {
         const char* sign;
         int direction;
@@ -110,28 +118,33 @@ TEST_F(TownCameras, ATappedSignBringsItsBlockToTheMiddleOfTheView) {
     // From the start (the red house): the garden is nearer leftwards round the ring, and from there the
     // red house is nearer rightwards.
     const Case cases[] = {{"Garden", -1}, {"HouseRed", +1}, {"Pond", +1}, {"Park", -1}, {"FlowerShop", -1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sign);
-        const glm::vec3 sign = GameObject::find(std::string("Sign ") + c.sign)->transform().position();
-        const float x = pixelX(sign.x), y = 90 + 25 * (sign.y - 0.25f);
-        play({{1, finger("began", x, y)}, {3, finger("moved", x + 4, y)}, {4, finger("ended", x + 4, y)}});
-        const float start = cameraX();
-        int frame = 0;
-        for (frames(5); trips().traveling() && frame < 120; ++frame) {
-            frames(1);
-            expectStreetCoversTheView();
-            if (::testing::Test::HasFailure())
-                return;
+    for (int width : {320, 240, 480})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sign);
+            SCOPED_TRACE(width);
+            if (&c == cases)
+                town(width);
+            const glm::vec3 sign = GameObject::find(std::string("Sign ") + c.sign)->transform().position();
+            const float x = pixelX(sign.x), y = 90 + 25 * (sign.y - 0.25f);
+            play(
+                {{1, finger("began", x, y)}, {3, finger("moved", x + 4, y)}, {4, finger("ended", x + 4, y)}});
+            const float start = cameraX();
+            int frame = 0;
+            for (frames(5); trips().traveling() && frame < 120; ++frame) {
+                frames(1);
+                expectStreetCoversTheView();
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+            EXPECT_LE(frame, 62) << "about a second";
+            EXPECT_NEAR(cameraX(), block(c.sign).transform().position().x, 1e-3f);
+            EXPECT_GT((cameraX() - start) * static_cast<float>(c.direction), 1.0f);
+            GameObject& fx = GameObject::find("Main Camera")->transform().find("Trip")->gameObject();
+            EXPECT_NEAR(fx.transform().child(0)->localEulerAngles().y,
+                        90.0f * static_cast<float>(c.direction), 1e-3f);
+            frames(60);
+            EXPECT_FALSE(fx.activeSelf()) << "the effect switches itself off";
         }
-        EXPECT_LE(frame, 62) << "about a second";
-        EXPECT_NEAR(cameraX(), block(c.sign).transform().position().x, 1e-3f);
-        EXPECT_GT((cameraX() - start) * static_cast<float>(c.direction), 1.0f);
-        GameObject& fx = GameObject::find("Main Camera")->transform().find("Trip")->gameObject();
-        EXPECT_NEAR(fx.transform().child(0)->localEulerAngles().y, 90.0f * static_cast<float>(c.direction),
-                    1e-3f);
-        frames(60);
-        EXPECT_FALSE(fx.activeSelf()) << "the effect switches itself off";
-    }
 }
 
 TEST_F(TownCameras, ADragFromASignAndAnUnknownBlockNameGoNowhere) {
