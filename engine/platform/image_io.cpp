@@ -6,9 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <spdlog/fmt/fmt.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace tobbin::platform {
 
@@ -49,8 +53,9 @@ bool readImage(const std::string& path, int& width, int& height, std::vector<std
 
 namespace {
 
-// The value of attribute `name` in an element's text, as a whole or fractional number of pixels.
-bool pixelAttribute(std::string_view element, std::string_view name, float& out) {
+// Where the value of attribute `name` stands in an element's text (between its quotes), or nothing.
+std::optional<std::pair<std::size_t, std::size_t>> attribute(std::string_view element,
+                                                             std::string_view name) {
     for (std::size_t at = element.find(name); at != std::string_view::npos; at = element.find(name, at + 1)) {
         if (at == 0 || !std::isspace(static_cast<unsigned char>(element[at - 1])))
             continue; // part of a longer name (stroke-width)
@@ -63,38 +68,103 @@ bool pixelAttribute(std::string_view element, std::string_view name, float& out)
         while (i < element.size() && std::isspace(static_cast<unsigned char>(element[i])))
             ++i;
         if (i >= element.size() || (element[i] != '"' && element[i] != '\''))
-            return false;
+            return std::nullopt;
         const char quote = element[i++];
         const std::size_t end = element.find(quote, i);
         if (end == std::string_view::npos)
-            return false;
-        std::string_view value = element.substr(i, end - i);
-        if (value.ends_with("px"))
-            value.remove_suffix(2);
-        auto [rest, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
-        return ec == std::errc() && rest == value.data() + value.size() && out > 0 && out < 1e6f;
+            return std::nullopt;
+        return std::pair{i, end - i};
     }
-    return false;
+    return std::nullopt;
+}
+
+bool number(std::string_view value, float& out) {
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front())))
+        value.remove_prefix(1);
+    auto [rest, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
+    return ec == std::errc() && rest == value.data() + value.size() && std::isfinite(out);
+}
+
+// The value of attribute `name` as a whole or fractional number of pixels.
+bool pixelAttribute(std::string_view element, std::string_view name, float& out) {
+    auto at = attribute(element, name);
+    if (!at)
+        return false;
+    std::string_view value = element.substr(at->first, at->second);
+    if (value.ends_with("px"))
+        value.remove_suffix(2);
+    return number(value, out) && out > 0 && out < 1e6f;
+}
+
+// The root element's text (after "<svg", before its ">") and where it starts in the file's text.
+std::optional<std::pair<std::size_t, std::string_view>> rootElement(std::string_view text) {
+    const std::size_t open = text.find("<svg");
+    const std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return std::pair{open + 4, text.substr(open + 4, close - open - 4)};
 }
 
 } // namespace
+
+bool svgStatedSize(std::string_view text, float& width, float& height) {
+    auto root = rootElement(text);
+    return root && pixelAttribute(root->second, "width", width) &&
+           pixelAttribute(root->second, "height", height);
+}
 
 bool svgSize(const std::string& path, int& width, int& height) {
     std::ifstream in(path, std::ios::binary);
     std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    const std::size_t open = head.find("<svg");
-    const std::size_t close = open == std::string::npos ? open : head.find('>', open);
-    if (close == std::string::npos)
-        return false;
-    const std::string_view element = std::string_view(head).substr(open + 4, close - open - 4);
     float w = 0, h = 0;
-    if (!pixelAttribute(element, "width", w) || !pixelAttribute(element, "height", h))
+    if (!svgStatedSize(head, w, h))
         return false;
     width = static_cast<int>(std::ceil(w));
     height = static_cast<int>(std::ceil(h));
     return true;
+}
+
+std::optional<std::string> svgBand(const std::string& text, float scale, int y0, int y1) {
+    auto root = rootElement(text);
+    float w = 0, h = 0;
+    if (!(scale > 0) || y1 <= y0 || !svgStatedSize(text, w, h))
+        return std::nullopt;
+    const auto heightAt = attribute(root->second, "height");
+    const auto viewBoxAt = attribute(root->second, "viewBox");
+    if (!viewBoxAt)
+        return std::nullopt;
+    // The viewBox must map one unit to one pixel, so that cutting it does not move what it shows.
+    std::string_view box = root->second.substr(viewBoxAt->first, viewBoxAt->second);
+    float v[4];
+    for (float& f : v) {
+        while (!box.empty() && (std::isspace(static_cast<unsigned char>(box.front())) || box.front() == ','))
+            box.remove_prefix(1);
+        auto [rest, ec] = std::from_chars(box.data(), box.data() + box.size(), f);
+        if (ec != std::errc())
+            return std::nullopt;
+        box.remove_prefix(static_cast<std::size_t>(rest - box.data()));
+    }
+    if (v[2] != w || v[3] != h)
+        return std::nullopt;
+    const double top = v[1] + y0 / static_cast<double>(scale), tall = (y1 - y0) / static_cast<double>(scale);
+    const std::size_t at = root->first;
+    std::string out = text;
+    // Replaced from the later attribute on, so that the earlier one's place still holds.
+    auto replace = [&](std::pair<std::size_t, std::size_t> where, const std::string& value) {
+        out.replace(at + where.first, where.second, value);
+    };
+    const std::string viewBox = fmt::format("{} {} {} {}", v[0], top, v[2], tall);
+    const std::string height = fmt::format("{}", tall);
+    if (viewBoxAt->first > heightAt->first) {
+        replace(*viewBoxAt, viewBox);
+        replace(*heightAt, height);
+    } else {
+        replace(*heightAt, height);
+        replace(*viewBoxAt, viewBox);
+    }
+    return out;
 }
 
 } // namespace tobbin::platform

@@ -2,7 +2,9 @@
 // Image files: PNG encoding and decoding of pixel buffers, the size of vector art.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tobbin::platform {
@@ -20,5 +22,13 @@ bool readImage(const std::string& path, int& width, int& height, std::vector<std
 // up), read without rasterising it. False when the file cannot be read or does not give both as plain
 // numbers of pixels (units, percentages or a missing attribute leave the size to the rasteriser).
 bool svgSize(const std::string& path, int& width, int& height);
+// The same from SVG text, as stated (not rounded).
+bool svgStatedSize(std::string_view text, float& width, float& height);
+
+// SVG text cut to the rows y0 (included) to y1 (excluded) of its rasterisation at `scale` pixels per pixel
+// of its stated size: its height and viewBox changed, everything else kept, so that rasterising it at the
+// same scale gives those rows. Nothing when its root element does not state its width and height in pixels
+// with a viewBox of the same size.
+std::optional<std::string> svgBand(const std::string& text, float scale, int y0, int y1);
 
 } // namespace tobbin::platform

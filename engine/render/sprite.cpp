@@ -8,12 +8,15 @@
 #include "engine/core/time.hpp"
 #include "engine/platform/image_io.hpp"
 #include "engine/render/image_prefetch.hpp"
+#include "engine/render/svg_raster.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace tobbin {
 namespace {
@@ -114,23 +117,13 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
 } // namespace
 
 SDL_Surface* Sprite::rasteriseSized(const std::string& file, int width, int height) {
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw)
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        SDL_SetError("cannot open %s", file.c_str());
         return nullptr;
-    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-    if (!raw)
-        return nullptr;
-    // The rasteriser rounds its size up and keeps the art's proportions: copy into exactly the size asked.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s) {
-        SDL_FillRect(s, nullptr, 0);
-        SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE);
-        SDL_Rect part{0, 0, std::min(width, raw->w), std::min(height, raw->h)};
-        SDL_BlitSurface(raw, &part, s, nullptr);
     }
-    SDL_FreeSurface(raw);
-    return s;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return rasteriseSvgText(text, width, height);
 }
 
 SDL_Surface* Sprite::rasterise(const std::string& file, float scale) {

@@ -2,13 +2,16 @@
 #include "engine/platform/image_io.hpp"
 #include "engine/render/image_prefetch.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/svg_raster.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace tobbin::testing {
@@ -109,6 +112,56 @@ TEST_F(ImagePrefetchTest, TheSizeOfVectorArtIsReadWithoutRasterisingItAsTheRaste
     fs::remove(file);
     int w = 0, h = 0;
     EXPECT_FALSE(platform::svgSize((fs::temp_directory_path() / "no_such_art.svg").string(), w, h));
+}
+
+TEST_F(ImagePrefetchTest, BigArtRasterisedInBandsOnSeveralThreadsIsTheSamePicture) {
+    std::ifstream in(engine->dataDir() / "art" / "town" / "hills.svg", std::ios::binary);
+    const std::string hills{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A viewBox that does not map a unit to a pixel cannot be cut: it is rasterised whole.
+    std::string stretched = hills;
+    stretched.replace(stretched.find("viewBox=\"0 0 800 300\""), 22, "viewBox=\"0 0 400 300\"");
+    struct Case {
+        const std::string* art;
+        int width, height;
+    };
+    for (const Case& c : {Case{&hills, 1600, 600}, Case{&hills, 2401, 899}, Case{&hills, 1000, 700},
+                          Case{&stretched, 1600, 600}}) {
+        SDL_Surface* whole = rasteriseSvgText(*c.art, c.width, c.height, 1);
+        for (int bands : {3, 4}) {
+            SDL_Surface* cut = rasteriseSvgText(*c.art, c.width, c.height, bands);
+            ASSERT_TRUE(whole && cut);
+            EXPECT_EQ(cut->w, c.width);
+            EXPECT_EQ(cut->h, c.height);
+            // Compared as they show (colour times alpha: the rasteriser gives transparent pixels the colour
+            // of their neighbours); where the bands meet, an edge's coverage may round the other way.
+            int differing = 0, worst = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const Uint32 a = static_cast<Uint32*>(whole->pixels)[y * whole->pitch / 4 + x],
+                                 b = static_cast<Uint32*>(cut->pixels)[y * cut->pitch / 4 + x];
+                    auto shown = [](Uint32 p, int shift) {
+                        const int alpha = static_cast<int>(p >> 24),
+                                  v = static_cast<int>((p >> shift) & 0xFF);
+                        return shift == 24 ? alpha : v * alpha / 255;
+                    };
+                    int d = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        d = std::max(d, std::abs(shown(a, shift) - shown(b, shift)));
+                    differing += d > 0;
+                    worst = std::max(worst, d);
+                }
+            EXPECT_LE(worst, 4) << c.width << " x " << c.height << " in " << bands << " bands";
+            EXPECT_LE(differing, c.width * c.height / 1000)
+                << c.width << " x " << c.height << " in " << bands;
+            if (c.art == &stretched) {
+                EXPECT_TRUE(samePixels(whole, cut)) << "rasterised whole";
+            }
+            SDL_FreeSurface(cut);
+        }
+        SDL_FreeSurface(whole);
+    }
+    EXPECT_FALSE(platform::svgBand(stretched, 2, 0, 100)) << "cut though its viewBox stretches it";
+    EXPECT_TRUE(platform::svgBand(hills, 2, 0, 100));
 }
 
 } // namespace
