@@ -124,6 +124,31 @@ TEST_F(CharactersAtPlay, AnAreaSeatsOneCharacterAndAPressFreesTheSeat) {
     seated.MouseUp();
 }
 
+// An area can impose a floor type (a dance floor over the mud); once it is gone, the floor below counts
+// again.
+TEST_F(CharactersAtPlay, AnAreaForcesItsFloorTypeAndTheFloorBelowCountsAgainAfterwards) {
+    scene({ground(0, 8),
+           {{"name", "Mud"},
+            {"layer", "Grass"},
+            {"position", {0, -1.9, 0}},
+            {"components", {{{"type", "BoxCollider2D"}, {"size", {3, 0.2}}, {"isTrigger", true}}}}},
+           at("Renard", 0, -1.45f)});
+    frames(20);
+    ASSERT_EQ(anim("Renard").getInteger("FloorType"), 3);
+    add({{{"name", "Floor"},
+          {"layer", "DefaultOutside"},
+          {"position", {0, -1.2, 0}},
+          {"components",
+           {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {3, 1.5}}},
+            {{"type", "CharacterAnimationArea"}, {"ForceFloorType", true}, {"floorType", 4}}}}}});
+    frames(10);
+    EXPECT_EQ(anim("Renard").getInteger("FloorType"), 4);
+    EXPECT_EQ(character("Renard").FloorID, Floor::Mud_Dance);
+    GameObject::find("Floor")->setActive(false);
+    frames(5);
+    EXPECT_EQ(anim("Renard").getInteger("FloorType"), 3);
+}
+
 TEST_F(CharactersAtPlay, AtThePicnicTableACharacterEatsSeatedAndTakesNothingElse) {
     scene({ground(0, 10), at("play/PicnicTable", 0, -1.4f), at("Lapin", -3, -1.45f)});
     frames(20);
