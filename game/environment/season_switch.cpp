@@ -3,6 +3,10 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/characters/character_animation_manager.hpp"
+#include "game/characters/object_attach.hpp"
+#include "game/environment/night_by_blocks.hpp"
+#include "game/touch/order_me.hpp"
 
 namespace Quendle::Tobbinvale {
 
@@ -82,6 +86,22 @@ void SeasonSwitch::ApplyToSelf(const EffectBySeason& e) {
 }
 
 void SeasonSwitch::Deactivate(tobbin::GameObject& go) {
+    // A seated or stored character is a child of its prop: it leaves as if picked up and let go, and stays
+    // in the street (its block, else the scene) rather than vanishing with the prop.
+    if (go.activeInHierarchy())
+        for (auto* c : go.getComponentsInChildren<CharacterAnimationManager>()) {
+            c->MouseDown();
+            c->MouseUp();
+            c->Play("Drag");
+            if (auto* order = c->getComponent<OrderMe>())
+                order->Order();
+            if (c->transform().isChildOf(go.transform())) {
+                auto* attach = c->getComponent<ObjectAttach>();
+                NightByBlocks* block = attach ? attach->currentBlock.get() : nullptr;
+                const bool outside = block && !block->transform().isChildOf(go.transform());
+                c->transform().setParent(outside ? &block->transform() : nullptr);
+            }
+        }
     go.setActive(false);
 }
 

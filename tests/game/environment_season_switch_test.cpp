@@ -1,11 +1,13 @@
 // Things that follow the season: seasonal objects, the wipe and its button, the festive tree, and the
 // night colour that AutoEnable reads.
 
+#include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
+#include "game/characters/character_animation_manager.hpp"
 #include "game/environment/christmas_tree.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/environment/season_switch.hpp"
@@ -24,9 +26,12 @@ class Seasonal : public SharedTest {
 public:
     void SetUp() override {
         SharedTest::SetUp();
+        restartInSummer();
+    }
+    // A fresh engine on a summer day.
+    void restartInSummer() {
         tobbin::EngineConfig cfg = defaultConfig();
-        std::string error;
-        cfg.clockStart = tobbin::DateTime::parse("2026-07-01T12:00", error); // summer, day
+        cfg.clockStart = tobbin::DateTime{2026, 7, 1, 12, 0, 0};
         restart(cfg);
     }
     static GSeason& season() { return GSeason::Instance(); }
@@ -145,6 +150,42 @@ TEST_F(Seasonal, ADestroyedSeasonalObjectIsDroppedFromTheRecord) {
     EXPECT_EQ(season().objectChangingWithSeason.size(), 1u);
 }
 
+TEST_F(Seasonal, ACharacterSeatedInAPropThatGoesLeavesItFirstInBothModes) {
+    struct Case {
+        const char* mode;
+        json effects;
+    };
+    json objectMode = json::array();
+    for (int s = 0; s < 4; ++s)
+        objectMode.push_back({{"pNewGameObject", true}, {"isEnable", s == 1}}); // summer only
+    const Case cases[] = {{"swap", swaps()}, {"object", objectMode}};
+    for (const Case& c : cases) {
+        restartInSummer();
+        const bool swap = std::string(c.mode) == "swap";
+        json parasol = prop("Parasol", "summer");
+        if (!swap)
+            parasol["components"].push_back({{"type", "SeasonSwitch"}, {"seasonEffect", c.effects}});
+        json props = {
+            {"name", "Props"},
+            {"children",
+             {prop("Flowers", "spring"), parasol, prop("Leaves", "autumn"), prop("Sled", "winter")}}};
+        if (swap)
+            props["components"] = {{{"type", "SeasonSwitch"}, {"seasonEffect", c.effects}}};
+        loadJson({{"objects", {props, {{"template", "characters/Tobbin"}}}}});
+        frames(2);
+        // Seated: a kinematic child of its seat.
+        GameObject& tobbin = find("Tobbin");
+        tobbin.transform().setParent(&find("Props/Parasol").transform());
+        tobbin.getComponent<tobbin::Rigidbody2D>()->setIsKinematic(true);
+        next();
+        EXPECT_FALSE(find("Props/Parasol").activeSelf()) << c.mode;
+        EXPECT_TRUE(tobbin.activeInHierarchy()) << c.mode << ": not hidden with its seat";
+        EXPECT_EQ(tobbin.parent(), nullptr) << c.mode;
+        EXPECT_FALSE(tobbin.getComponent<tobbin::Rigidbody2D>()->isKinematic()) << c.mode << ": it falls";
+        EXPECT_FALSE(tobbin.getComponent<CharacterAnimationManager>()->IsDraging()) << c.mode;
+    }
+}
+
 class Wipe : public Seasonal {
 public:
     void load(float speed, const char* material = "Effects/Wipe") {
@@ -204,7 +245,7 @@ TEST_F(Wipe, AWipeThatCannotRunStillChangesTheSeasonAndEnds) {
     // A speed of 0 would never end: the default speed is used.
     for (const Case& c : {Case{0, "Effects/Wipe", true}, Case{-1, "Effects/Wipe", true},
                           Case{0.5f, "Effects/Sprite", false}}) {
-        restart();
+        restartInSummer();
         load(c.speed, c.material);
         const ESeason before = season().CurrentSeason();
         wipe().PrepareTransition();
@@ -315,7 +356,7 @@ TEST_F(Tree, OneBaubleAlwaysLightsTheStarAndNoPicturesChangeNothing) {
     touch(0);
     EXPECT_TRUE(star());
 
-    restart();
+    restartInSummer();
     load(json::array(), 2);
     touch(0); // no pictures: nothing to cycle
     EXPECT_FALSE(star());
