@@ -299,11 +299,17 @@ TEST_F(Seasonal, SeasonButtonRestsThenShowsTheNewSeason) {
 
 class Tree : public Seasonal {
 public:
+    // Built by appending (g++ 12's release build warns on "b" + std::to_string(i)).
+    static std::string bauble(int i) {
+        std::string id = "b";
+        id += std::to_string(i);
+        return id;
+    }
     void load(json pictures, int baubles) {
         json children = json::array({{{"name", "Star"}, {"id", "star"}}});
         json list = json::array();
         for (int i = 0; i < baubles; ++i) {
-            const std::string id = "b" + std::to_string(i);
+            const std::string id = bauble(i);
             children.push_back(
                 {{"name", id},
                  {"id", id},
@@ -323,7 +329,7 @@ public:
     ChristmasTree& tree() { return *find("Fir").getComponent<ChristmasTree>(); }
     void touch(int i) {
         PointerData data({0, 0}, PointerData::TypeEvent::Press, 0);
-        find("Fir/b" + std::to_string(i)).getComponent<ChristmasDecoration>()->OnPress(data);
+        find("Fir/" + bauble(i)).getComponent<ChristmasDecoration>()->OnPress(data);
     }
     bool star() { return find("Fir/Star").activeSelf(); }
 };
@@ -333,11 +339,10 @@ TEST_F(Tree, TouchedBaublesCycleAndTheStarShinesWhenAllMatch) {
     ASSERT_EQ(tree().CurrentDecoration.size(), 3u);
     EXPECT_FALSE(star());
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(sprite("Fir/b" + std::to_string(i)),
-                  tree()
-                      .ChristmasDecorations[static_cast<std::size_t>(
-                          tree().CurrentDecoration[static_cast<std::size_t>(i)])]
-                      .path);
+        EXPECT_EQ(sprite("Fir/" + bauble(i)), tree()
+                                                  .ChristmasDecorations[static_cast<std::size_t>(
+                                                      tree().CurrentDecoration[static_cast<std::size_t>(i)])]
+                                                  .path);
     // Bring every bauble to the first one's picture, one touch at a time.
     for (int i = 1; i < 3; ++i)
         while (tree().CurrentDecoration[static_cast<std::size_t>(i)] != tree().CurrentDecoration[0])

@@ -20,11 +20,17 @@ using Tobbinvale::GSeason;
 
 std::string colorXml(int count, const std::string& last = "<r>0.5</r><g>0.5</g><b>0.5</b><a>1</a>") {
     std::string xml = "<SkyColorContainor><SkyColors>";
-    for (int i = 0; i < count; ++i)
-        xml +=
-            "<Color>" +
-            (i + 1 == count ? last : "<r>" + std::to_string(i / 100.0) + "</r><g>0.2</g><b>0.3</b><a>1</a>") +
-            "</Color>";
+    for (int i = 0; i < count; ++i) {
+        xml += "<Color>";
+        if (i + 1 == count) {
+            xml += last;
+        } else {
+            xml += "<r>";
+            xml += std::to_string(i / 100.0);
+            xml += "</r><g>0.2</g><b>0.3</b><a>1</a>";
+        }
+        xml += "</Color>";
+    }
     return xml + "</SkyColors></SkyColorContainor>";
 }
 
