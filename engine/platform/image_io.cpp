@@ -2,10 +2,13 @@
 
 #include "engine/platform/files.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <spdlog/fmt/fmt.h>
 #include <stb_image.h>
@@ -113,17 +116,63 @@ bool svgStatedSize(std::string_view text, float& width, float& height) {
            pixelAttribute(root->second, "height", height);
 }
 
-bool svgSize(const std::string& path, int& width, int& height) {
+namespace {
+
+// A length of the root element in pixels as the rasteriser reads it (96 pixels per inch); 0 when it is
+// missing, relative or not a length.
+float pixelLength(std::string_view element, std::string_view name) {
+    auto at = attribute(element, name);
+    if (!at)
+        return 0;
+    std::string_view value = element.substr(at->first, at->second);
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+        value.remove_suffix(1);
+    static const std::pair<std::string_view, double> units[] = {
+        {"px", 1},         {"pt", 96.0 / 72}, {"pc", 16}, {"mm", 96 / 25.4},
+        {"cm", 96 / 2.54}, {"in", 96},        {"em", 12}, {"ex", 12 * 0.52}};
+    double pixels = 1;
+    for (auto& [unit, size] : units)
+        if (value.ends_with(unit)) {
+            value.remove_suffix(unit.size());
+            pixels = size;
+            break;
+        }
+    float v = 0;
+    if (value.ends_with("%") || !number(value, v) || !(v > 0))
+        return 0;
+    return static_cast<float>(std::min(v * pixels, double(std::numeric_limits<float>::max())));
+}
+
+} // namespace
+
+bool svgSize(const std::string& path, float& width, float& height) {
     std::ifstream in(path, std::ios::binary);
-    std::string head(4096, '\0');
+    std::string head(64 * 1024, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    float w = 0, h = 0;
-    if (!svgStatedSize(head, w, h))
+    // The root element comes after the declaration, comments and doctype.
+    std::size_t open = 0;
+    while ((open = head.find('<', open)) != std::string::npos && head.compare(open, 4, "<svg") != 0) {
+        const bool comment = head.compare(open, 4, "<!--") == 0;
+        if (!comment && head.compare(open, 2, "<?") != 0 && head.compare(open, 2, "<!") != 0)
+            return false; // another root element
+        open = head.find(comment ? "-->" : ">", open + 2);
+    }
+    auto root = open == std::string::npos ? std::nullopt : rootElement(std::string_view(head).substr(open));
+    if (!root)
         return false;
-    width = static_cast<int>(std::ceil(w));
-    height = static_cast<int>(std::ceil(h));
-    return true;
+    width = pixelLength(root->second, "width");
+    height = pixelLength(root->second, "height");
+    if (auto box = attribute(root->second, "viewBox")) {
+        std::string numbers(root->second.substr(box->first, box->second));
+        std::replace(numbers.begin(), numbers.end(), ',', ' ');
+        float x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(numbers.c_str(), "%f %f %f %f", &x, &y, &w, &h) == 4) {
+            width = width > 0 ? width : std::max(w, 0.0f);
+            height = height > 0 ? height : std::max(h, 0.0f);
+        }
+    }
+    return width > 0 && height > 0;
 }
 
 std::optional<std::string> svgBand(const std::string& text, float scale, int y0, int y1) {

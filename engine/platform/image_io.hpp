@@ -18,11 +18,11 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
 // cannot be read.
 bool readImage(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
 
-// The size in pixels an SVG file is rasterised at by default (its root element's width and height, rounded
-// up), read without rasterising it. False when the file cannot be read or does not give both as plain
-// numbers of pixels (units, percentages or a missing attribute leave the size to the rasteriser).
-bool svgSize(const std::string& path, int& width, int& height);
-// The same from SVG text, as stated (not rounded).
+// The size in pixels an SVG file is rasterised at by default (not rounded), read without rasterising it:
+// its root element's width and height, in pixels or an absolute unit (96 pixels per inch), each taken from
+// the viewBox where it is missing or relative. False when the file cannot be read or tells no size.
+bool svgSize(const std::string& path, float& width, float& height);
+// The width and height an SVG text's root element states as plain numbers of pixels.
 bool svgStatedSize(std::string_view text, float& width, float& height);
 
 // SVG text cut to the rows y0 (included) to y1 (excluded) of its rasterisation at `scale` pixels per pixel

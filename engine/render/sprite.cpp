@@ -27,18 +27,33 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
+// `scale`, lowered with a warning where art of that size would be rasterised beyond kMaxSide pixels.
+float fitScale(const std::string& file, glm::vec2 size, float scale) {
+    const float longest = std::ceil(std::max(size.x, size.y));
+    if (longest * scale <= static_cast<float>(Sprite::kMaxSide))
+        return scale;
+    log::warnOnce("svg-size:" + file,
+                  fmt::format("{} is {} x {} pixels at scale {}; drawn at most {} pixels a side", file,
+                              size.x, size.y, scale, Sprite::kMaxSide));
+    return static_cast<float>(Sprite::kMaxSide) / longest;
+}
+
 SDL_Surface* loadSvg(const std::string& file, float scale) {
+    glm::vec2 size(0);
+    if (!platform::svgSize(file, size.x, size.y)) {
+        SDL_SetError("its root element gives no width and height or viewBox");
+        return nullptr;
+    }
+    scale = fitScale(file, size, scale);
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw)
         return nullptr;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 0, 0);
-    if (s && scale != 1.0f) {
-        int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(s->w) * scale)));
-        int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(s->h) * scale)));
-        SDL_FreeSurface(s);
-        SDL_RWseek(rw, 0, RW_SEEK_SET);
-        s = IMG_LoadSizedSVG_RW(rw, w, h);
+    int w = 0, h = 0; // the art's own size
+    if (scale != 1.0f) {
+        w = std::max(1, static_cast<int>(std::lround(std::ceil(size.x) * scale)));
+        h = std::max(1, static_cast<int>(std::lround(std::ceil(size.y) * scale)));
     }
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
     return s;
 }
@@ -61,11 +76,12 @@ glm::vec2 pivotOf(const std::string& file) {
 }
 
 // Vector art at its natural size, its pixels read when something first draws it at that size (most art is
-// drawn at the size of the screen instead); nullptr when its size cannot be told without rasterising it.
+// drawn at the size of the screen instead); nullptr when its size cannot be told or is beyond kMaxSide.
 std::shared_ptr<Texture> deferredSvg(const std::string& path, const std::string& file) {
-    int width = 0, height = 0;
-    if (!platform::svgSize(file, width, height))
-        return nullptr;
+    glm::vec2 size(0);
+    if (!platform::svgSize(file, size.x, size.y) || Sprite::rasterScale(file, 1.0f) != 1.0f)
+        return nullptr; // art beyond the size cap is rasterised at once, smaller
+    const int width = static_cast<int>(std::ceil(size.x)), height = static_cast<int>(std::ceil(size.y));
     return std::make_shared<Texture>(width, height, [path, file]() {
         ImagePrefetch* prefetch = ImagePrefetch::instance();
         SDL_Surface* s = prefetch ? prefetch->take(path) : nullptr;
@@ -102,7 +118,8 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
     }
     std::shared_ptr<Sprite> sprite;
     if (surface || deferred) {
-        float ppu = ext == ".svg" ? Sprite::kPixelsPerUnit * scale : Sprite::kPixelsPerUnit;
+        float ppu = ext == ".svg" ? Sprite::kPixelsPerUnit * Sprite::rasterScale(file, scale)
+                                  : Sprite::kPixelsPerUnit;
         sprite = Sprite::create(deferred ? deferred : std::make_shared<Texture>(surface), pivotOf(file), ppu);
     } else {
         log::warnOnce("sprite:" + path,
@@ -134,6 +151,11 @@ bool Sprite::vectorArt(const std::string& path) {
     return lowerExtension(path) == ".svg";
 }
 
+float Sprite::rasterScale(const std::string& file, float scale) {
+    glm::vec2 size(0);
+    return platform::svgSize(file, size.x, size.y) ? fitScale(file, size, scale) : 0.0f;
+}
+
 std::shared_ptr<Sprite> Sprite::loadAsset(const std::string& path) {
     return loadFile(path, 1.0f);
 }
@@ -159,7 +181,6 @@ std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, glm::ve
 }
 
 namespace {
-constexpr int kMaxSide = 4096;
 constexpr std::uint64_t kKeepFrames = 600; // a size not drawn for this long is dropped
 constexpr float kNear = 0.04f;             // what "within a few percent" means while the size changes
 } // namespace

@@ -139,5 +139,47 @@ TEST_F(BadData, APictureThatIsAFolderIsReportedAndLeftOut) {
     EXPECT_TRUE(logged("art/hole.svg", "a folder, not a picture"));
 }
 
+TEST_F(BadData, VectorArtIsRasterisedWithinTheSizeCapAtItsWorldSize) {
+    const auto svg = [](const std::string& size) {
+        return "<?xml version=\"1.0\"?>\n<!-- art -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" " + size +
+               "><rect width=\"100%\" height=\"100%\" fill=\"#6cc24a\"/></svg>";
+    };
+    struct Case {
+        const char* name;
+        std::string size;
+        float scale;
+        int width, height; // pixels expected
+        glm::vec2 world;   // size in world units expected
+        bool capped;
+    };
+    const int cap = Sprite::kMaxSide;
+    const Case cases[] = {
+        {"fine", R"(width="200" height="100")", 1, 200, 100, {2, 1}, false},
+        {"fine_scaled", R"(width="200" height="100")", 2, 400, 200, {2, 1}, false},
+        {"huge", R"(width="20000" height="20000")", 1, cap, cap, {200, 200}, true},
+        {"wide_scaled", R"(width='3000' height='1000')", 2, cap, cap / 3, {30, 10}, true},
+        {"inches", R"(width="100in" height="50in")", 1, cap, cap / 2, {96, 48}, true},
+        {"view_box", R"(viewBox="0 0 10000 5000")", 1, cap, cap / 2, {100, 50}, true},
+        {"enormous", R"(width="1e30" height="2e30")", 1, cap / 2, cap, {1e28f, 2e28f}, true},
+    };
+    for (const Case& c : cases) {
+        logs.clear();
+        write(std::string(c.name) + ".svg", svg(c.size));
+        auto sprite = Sprite::load(std::string(c.name) + ".svg", c.scale);
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_FALSE(sprite->placeholder) << c.name;
+        EXPECT_NEAR(sprite->pixelWidth(), c.width, 1) << c.name;
+        EXPECT_NEAR(sprite->pixelHeight(), c.height, 1) << c.name;
+        EXPECT_NEAR(sprite->size().x, c.world.x, c.world.x * 0.01f) << c.name;
+        EXPECT_NEAR(sprite->size().y, c.world.y, c.world.y * 0.01f) << c.name;
+        EXPECT_EQ(logged(c.name, "drawn at most"), c.capped) << c.name;
+    }
+    // Art that tells no size at all cannot be held to the cap: it is refused.
+    write("no_size.svg", svg(""));
+    auto sprite = Sprite::loadAsset("no_size.svg");
+    EXPECT_TRUE(sprite->placeholder);
+    EXPECT_TRUE(logged("no_size.svg", "no width and height or viewBox"));
+}
+
 } // namespace
 } // namespace tobbin::testing

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -76,42 +77,48 @@ TEST_F(ImagePrefetchTest, PicturesForLaterWaitForTheFrameAndGoAfterThoseWantedSo
 
 TEST_F(ImagePrefetchTest, TheSizeOfVectorArtIsReadWithoutRasterisingItAsTheRasteriserSizesIt) {
     namespace fs = std::filesystem;
+    const auto sameAsRasterised = [](const std::string& file, glm::vec2 size) {
+        SDL_Surface* s = Sprite::rasterise(file, 1.0f);
+        ASSERT_NE(s, nullptr) << file;
+        EXPECT_EQ(glm::ivec2(std::ceil(size.x), std::ceil(size.y)), glm::ivec2(s->w, s->h)) << file;
+        SDL_FreeSurface(s);
+    };
     std::size_t checked = 0;
     for (const auto& e : fs::recursive_directory_iterator(engine->dataDir() / "art")) {
         if (e.path().extension() != ".svg")
             continue;
-        int w = 0, h = 0;
-        ASSERT_TRUE(platform::svgSize(e.path().string(), w, h)) << e.path();
-        SDL_Surface* s = Sprite::rasterise(e.path().string(), 1.0f);
-        ASSERT_NE(s, nullptr) << e.path();
-        EXPECT_EQ(w, s->w) << e.path();
-        EXPECT_EQ(h, s->h) << e.path();
-        SDL_FreeSurface(s);
+        glm::vec2 size(0);
+        ASSERT_TRUE(platform::svgSize(e.path().string(), size.x, size.y)) << e.path();
+        sameAsRasterised(e.path().string(), size);
         ++checked;
     }
     EXPECT_GT(checked, 20u);
-    // Sizes the rasteriser works out for itself are left to it.
+    // Units, a viewBox for what is missing or relative, a comment before the root; no size at all.
     const fs::path file = fs::temp_directory_path() / "tobbin_svg_size_test.svg";
     struct Case {
         const char* root;
         bool read;
-        int w, h;
+        float w, h;
     };
-    for (const Case& c : {Case{R"(<svg stroke-width="3" width="10.5px" height = '7'>)", true, 11, 7},
-                          Case{R"(<svg width="10mm" height="7">)", false, 0, 0},
-                          Case{R"(<svg width="100%" height="7">)", false, 0, 0},
-                          Case{R"(<svg stroke-width="3" height="7">)", false, 0, 0},
-                          Case{R"(<svg viewBox="0 0 10 7">)", false, 0, 0}, Case{"<svg", false, 0, 0}}) {
+    for (const Case& c :
+         {Case{R"(<svg stroke-width="3" width="10.5px" height = '7'>)", true, 10.5f, 7},
+          Case{R"(<svg width="10mm" height="0.5in">)", true, 37.795f, 48},
+          Case{R"(<!-- <svg width="1"> --><svg width="100%" height="7" viewBox="0,0 30,9">)", true, 30, 7},
+          Case{R"(<svg viewBox="0 0 10 7">)", true, 10, 7},
+          Case{R"(<svg width="100%" height="7">)", false, 0, 0},
+          Case{R"(<svg stroke-width="3" height="7">)", false, 0, 0}, Case{"<svg", false, 0, 0}}) {
         std::ofstream(file) << "<?xml version=\"1.0\"?>\n" << c.root << "</svg>\n";
-        int w = 0, h = 0;
-        EXPECT_EQ(platform::svgSize(file.string(), w, h), c.read) << c.root;
+        glm::vec2 size(0);
+        EXPECT_EQ(platform::svgSize(file.string(), size.x, size.y), c.read) << c.root;
         if (c.read) {
-            EXPECT_EQ(glm::ivec2(w, h), glm::ivec2(c.w, c.h)) << c.root;
+            EXPECT_NEAR(size.x, c.w, 0.01f) << c.root;
+            EXPECT_NEAR(size.y, c.h, 0.01f) << c.root;
+            sameAsRasterised(file.string(), size);
         }
     }
     fs::remove(file);
-    int w = 0, h = 0;
-    EXPECT_FALSE(platform::svgSize((fs::temp_directory_path() / "no_such_art.svg").string(), w, h));
+    glm::vec2 size(0);
+    EXPECT_FALSE(platform::svgSize((fs::temp_directory_path() / "no_such_art.svg").string(), size.x, size.y));
 }
 
 TEST_F(ImagePrefetchTest, BigArtRasterisedInBandsOnSeveralThreadsIsTheSamePicture) {
