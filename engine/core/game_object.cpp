@@ -51,9 +51,12 @@ void GameObject::moveToScene(Scene* s) {
 }
 
 std::string GameObject::path() const {
-    std::string p;
+    std::vector<const GameObject*> chain;
     for (const GameObject* g = this; g; g = g->parent_)
-        p = "/" + g->name() + p;
+        chain.push_back(g);
+    std::string p;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        p.append("/").append((*it)->name());
     return p;
 }
 

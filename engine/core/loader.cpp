@@ -38,7 +38,11 @@ GameObject* ObjectBuilder::buildRoot(const nlohmann::json& node) {
 }
 
 GameObject* ObjectBuilder::build(const nlohmann::json& node, GameObject* parent) {
-    std::string parentPath = parent ? parent->path() : std::string();
+    return build(node, parent, parent ? parent->path() : std::string());
+}
+
+GameObject* ObjectBuilder::build(const nlohmann::json& node, GameObject* parent,
+                                 const std::string& parentPath) {
     if (!node.is_object()) {
         where = parentPath;
         warn("an object must be a JSON object");
@@ -68,29 +72,30 @@ GameObject* ObjectBuilder::build(const nlohmann::json& node, GameObject* parent)
         g->transform().setParent(&parent->transform(), false);
     else
         roots_.push_back(g);
-    where = g->path();
+    const std::string path = parentPath + "/" + g->name();
+    where = path;
     if (auto id = node.find("id"); id != node.end() && id->is_string())
         ids_[id->get<std::string>()] = Ref<Object>(g);
     applyObjectProps(*g, node);
     if (auto c = node.find("components"); c != node.end())
-        buildComponents(*g, *c, g->path());
+        buildComponents(*g, *c, path);
     if (auto ch = node.find("children"); ch != node.end()) {
         if (!ch->is_array())
             warn("children must be a list");
         else
             for (auto& child : *ch)
-                build(child, g);
+                build(child, g, path);
     }
     if (auto o = node.find("overrides"); o != node.end()) {
         buildOverrideAdditions(*g, *o);
-        overrides_.push_back({Ref<GameObject>(g), &*o, g->path()});
+        overrides_.push_back({Ref<GameObject>(g), &*o, path});
     }
     static const char* known[] = {"template", "name",     "id",    "tag",        "layer",    "active",
                                   "position", "rotation", "scale", "components", "children", "overrides"};
     for (auto it = node.begin(); it != node.end(); ++it)
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
             std::end(known)) {
-            where = g->path();
+            where = path;
             warn("unknown object key '" + it.key() + "'");
         }
     return g;
@@ -216,15 +221,16 @@ void ObjectBuilder::buildOverrideAdditions(GameObject& root, const nlohmann::jso
         if (!t)
             continue; // reported when the overrides are applied
         GameObject& target = t->gameObject();
+        const std::string path = target.path();
         if (auto c = it.value().find("components"); c != it.value().end())
-            buildComponents(target, *c, target.path());
+            buildComponents(target, *c, path);
         if (auto ch = it.value().find("children"); ch != it.value().end()) {
-            where = target.path();
+            where = path;
             if (!ch->is_array())
                 warn("children must be a list");
             else
                 for (auto& child : *ch)
-                    build(child, &target);
+                    build(child, &target, path);
         }
     }
 }

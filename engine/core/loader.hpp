@@ -56,6 +56,8 @@ private:
         const nlohmann::json* overrides;
         std::string where;
     };
+    // build() below a parent whose path is known (each level's path made once, from its parent's).
+    GameObject* build(const nlohmann::json& node, GameObject* parent, const std::string& parentPath);
     void buildComponents(GameObject& g, const nlohmann::json& list, const std::string& where);
     void applyObjectProps(GameObject& g, const nlohmann::json& node);
     // Components and children that an override adds at a path inside the template copy.

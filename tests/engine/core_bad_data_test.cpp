@@ -105,6 +105,22 @@ TEST_F(BadData, ALongChainOfTemplatesStopsWithAClearError) {
     EXPECT_NE(GameObject::find("/T0"), nullptr);
 }
 
+TEST_F(BadData, ObjectsNestedDeepWithinTheLimitLoadWithTheirFullPaths) {
+    // Two JSON levels per object: as deep as a file may nest, bar the scene's own levels.
+    const int depth = kMaxJsonDepth / 2 - 4;
+    nlohmann::json node = {{"name", std::string("N").append(std::to_string(depth - 1))}, {"odd", 1}};
+    std::string path;
+    for (int i = 0; i < depth; ++i)
+        path.append("/N").append(std::to_string(i));
+    for (int i = depth - 2; i >= 0; --i)
+        node = {{"name", std::string("N").append(std::to_string(i))},
+                {"children", nlohmann::json::array({node})}};
+    write("scenes/Deep.json", nlohmann::json{{"objects", {node}}}.dump());
+    ASSERT_NE(engine->scenes().loadScene("scenes/Deep.json"), nullptr);
+    EXPECT_NE(GameObject::find(path), nullptr);
+    EXPECT_TRUE(logged(path + ": unknown object key 'odd'", "Deep.json"));
+}
+
 TEST_F(BadData, ProjectSettingsKeepASaneFixedStepAndAFrameAlwaysEnds) {
     for (const char* step : {"1e-10", "0", "-1", "30", "\"fast\""}) {
         logs.clear();
