@@ -10,6 +10,7 @@ namespace Quendle::Tobbinvale {
 TOBBIN_REGISTER(KeepInView) {
     t.field("margin", &KeepInView::margin, {0, 1000});
     t.field("dropHeight", &KeepInView::dropHeight, {0, 1000});
+    t.field("ceiling", &KeepInView::ceiling, {0, 1000});
 }
 
 void KeepInView::FixedUpdate() {
@@ -26,8 +27,8 @@ void KeepInView::FixedUpdate() {
             continue;
         tobbin::Transform& t = body->transform();
         const glm::vec3 p = t.position();
-        if (p.x >= left - margin && p.x <= right + margin && p.y >= bottom - margin)
-            continue; // in view, or above it and falling back
+        if (p.x >= left - margin && p.x <= right + margin && p.y >= bottom - margin && p.y <= top + ceiling)
+            continue; // in view, or not far above it and falling back
         const float x = std::isfinite(p.x) ? std::clamp(p.x, left + 1, right - 1) : c.x;
         t.setPosition({x, top + dropHeight, std::isfinite(p.z) ? p.z : 0.0f});
         body->setVelocity({0, 0});

@@ -1,6 +1,7 @@
 #pragma once
 // Nothing that falls or is thrown out of the camera's view is lost: a free body that leaves the view by a
-// side or the bottom (or whose position is no longer a number) falls back in from above the view.
+// side or the bottom, or rises far above it (or whose position is no longer a number), falls back in from
+// just above the view.
 
 #include "engine/core/reflection.hpp"
 
@@ -13,6 +14,9 @@ class KeepInView : public tobbin::Component {
     float margin = 1;
     // How high above the view's top it falls back in from.
     float dropHeight = 1;
+    // How far above the view's top a body may rise before it is brought back (a thing let go far above
+    // would take for ever to fall back).
+    float ceiling = 30;
 
     void FixedUpdate() override;
 };

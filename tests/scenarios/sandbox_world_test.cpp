@@ -24,6 +24,7 @@ TEST_F(SandboxWorld, ThingsThrownOutOfTheViewFallBackIn) {
         {"Ball Blue", {3, 5}, {60, 30}},  // over the right wall
         {"Crate B", {0, -3.3f}, {0, -5}}, // let go under the ground
         {"Ball Red", {0, 0}, {1e30f, 0}}, // absurdly fast
+        {"Crate C", {0, 1e27f}, {0, 0}},  // let go far above the view (a drag off the top of the screen)
     };
     for (const Throw& t : throws) {
         auto* body = tobbin::GameObject::find(t.thing)->getComponent<tobbin::Rigidbody2D>();

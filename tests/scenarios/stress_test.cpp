@@ -2,7 +2,9 @@
 // menu: nothing crashes, no subscription is left behind, everything that was held is let go with its
 // physics back, and nothing a child can touch leaves the world. The touches include coordinates far off
 // the screen (up to the float range), a finger that stays down for most of the run, and the mouse acting
-// with the same pointer id as finger 0.
+// with the same pointer id as finger 0. Each run has its own window shape: phone and tablet shapes both
+// ways up, square, ultra-wide and tiny windows. TOBBIN_STRESS_FRAMES and TOBBIN_STRESS_SEED lengthen the
+// runs and change their seeds (tools/fuzz storm runs them for as long as asked).
 
 #include "engine/input/input_system.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -10,15 +12,31 @@
 #include "shared/input/touch_event_manager.hpp"
 #include "tests/shared/shared_fixture.hpp"
 
+#include <cstdlib>
 #include <random>
 
 namespace Quendle::testing {
 namespace {
 
+struct Window {
+    int width, height;
+};
+// 16:9, 4:3, 21:9, a portrait phone, square, 4:1 and a tiny window.
+const Window kWindows[] = {{1280, 720}, {320, 240},  {1120, 480}, {360, 800},
+                           {800, 800},  {1600, 400}, {64, 48}};
+
+int fromEnvironment(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v ? std::atoi(v) : fallback;
+}
+const int kFrames = fromEnvironment("TOBBIN_STRESS_FRAMES", 1500);
+const unsigned kSeed = static_cast<unsigned>(fromEnvironment("TOBBIN_STRESS_SEED", 0));
+
 // Pointers 0-2 are fingers that come and go, 3 is a finger held from `start` to the end, 4 is the mouse.
-nlohmann::json randomTouches(unsigned seed, int frames, double start = 0) {
+nlohmann::json randomTouches(unsigned seed, int frames, Window window, double start = 0) {
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> x(0, 1280), y(80, 700), step(-60, 60);
+    const float w = static_cast<float>(window.width), h = static_cast<float>(window.height);
+    std::uniform_real_distribution<float> x(0, w), y(h / 9, h * 35 / 36), step(-h / 12, h / 12);
     std::uniform_int_distribution<int> pick(0, 99), farPick(0, 5);
     const float far[] = {-3e38f, 3e38f, -1e30f, 1e30f, -1e7f, 1e7f};
     nlohmann::json events = nlohmann::json::array();
@@ -51,8 +69,8 @@ nlohmann::json randomTouches(unsigned seed, int frames, double start = 0) {
                 if (roll < 3) { // a jump far off the screen
                     (roll < 2 ? p.x : p.y) = far[farPick(rng)];
                 } else {
-                    p.x = std::clamp(p.x + step(rng), 0.0f, 1280.0f);
-                    p.y = std::clamp(p.y + step(rng), 0.0f, 720.0f);
+                    p.x = std::clamp(p.x + step(rng), 0.0f, w);
+                    p.y = std::clamp(p.y + step(rng), 0.0f, h);
                 }
                 event(t, id, "moved");
             }
@@ -66,6 +84,16 @@ nlohmann::json randomTouches(unsigned seed, int frames, double start = 0) {
 
 class Stress : public SharedTest {
 protected:
+    void restartAt(Window window) {
+        tobbin::EngineConfig cfg = defaultConfig();
+        cfg.width = window.width;
+        cfg.height = window.height;
+        restart(cfg);
+    }
+    static std::string name(unsigned seed, Window window) {
+        return "seed " + std::to_string(seed) + " at " + std::to_string(window.width) + "x" +
+               std::to_string(window.height);
+    }
     void play(const nlohmann::json& touches) {
         std::string error;
         auto timeline = tobbin::InputTimeline::parse(touches, error);
@@ -87,29 +115,38 @@ protected:
 };
 
 TEST_F(Stress, RandomTouchesOnTheSandboxLeaveNothingHeldOrLost) {
-    for (unsigned seed : {1u, 2u, 3u}) {
-        restart();
+    for (unsigned i = 0; i < std::size(kWindows); ++i) {
+        const Window window = kWindows[i];
+        const unsigned seed = kSeed + i + 1;
+        restartAt(window);
         ASSERT_NE(engine->scenes().loadScene("Sandbox"), nullptr);
-        play(randomTouches(seed, 2000));
-        frames(2010 + 300); // then time to fall back into the view
+        play(randomTouches(seed, kFrames, window));
+        frames(kFrames + 10 + 300); // then time to fall back into the view
         tobbin::Camera* camera = tobbin::Camera::main();
         const float halfW = camera->orthographicSize * camera->aspect(), halfH = camera->orthographicSize;
-        expectSettled("seed " + std::to_string(seed), [&](glm::vec3 p) {
+        expectSettled(name(seed, window), [&](glm::vec3 p) {
             return p.x > -halfW - 1 && p.x < halfW + 1 && p.y > -halfH - 1 && p.y < halfH + 2;
         });
     }
 }
 
 TEST_F(Stress, RandomTouchesOnTheTownReachedFromTheMenuLeaveNothingHeld) {
-    ASSERT_NE(engine->scenes().loadScene("Menu"), nullptr);
-    nlohmann::json touches = randomTouches(7, 1500, 6.0);
-    touches["events"].insert(touches["events"].begin(),
-                             {{{"t", 0.5}, {"finger", 0}, {"phase", "began"}, {"wx", 0}, {"wy", -0.9}},
-                              {{"t", 0.6}, {"finger", 0}, {"phase", "ended"}, {"wx", 0}, {"wy", -0.9}}});
-    play(touches);
-    frames(360 + 1510);
-    EXPECT_NE(engine->scenes().sceneByName("Scene1"), nullptr);
-    expectSettled("town", [](glm::vec3 p) { return std::isfinite(p.x) && p.y > -50 && p.y < 1000; });
+    const int townFrames = kFrames * 2 / 3;
+    for (unsigned i : {0u, 2u, 3u, 5u}) {
+        const Window window = kWindows[i];
+        const unsigned seed = kSeed + 7 + i;
+        restartAt(window);
+        ASSERT_NE(engine->scenes().loadScene("Menu"), nullptr);
+        nlohmann::json touches = randomTouches(seed, townFrames, window, 6.0);
+        touches["events"].insert(touches["events"].begin(),
+                                 {{{"t", 0.5}, {"finger", 0}, {"phase", "began"}, {"wx", 0}, {"wy", -0.9}},
+                                  {{"t", 0.6}, {"finger", 0}, {"phase", "ended"}, {"wx", 0}, {"wy", -0.9}}});
+        play(touches);
+        frames(360 + townFrames + 10);
+        EXPECT_NE(engine->scenes().sceneByName("Scene1"), nullptr) << name(seed, window);
+        expectSettled(name(seed, window),
+                      [](glm::vec3 p) { return std::isfinite(p.x) && p.y > -50 && p.y < 1000; });
+    }
 }
 
 } // namespace
