@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -25,15 +26,24 @@ Engine& engine() {
     return *e;
 }
 
+namespace {
+// This process's scratch folder, removed when it exits (a crash leaves it, with the input, behind).
+const std::filesystem::path* scratch = nullptr;
+} // namespace
+
 std::filesystem::path scratchFile(const std::string& name, std::string_view bytes) {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("tobbin_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    std::ofstream(dir / name, std::ios::binary | std::ios::trunc)
+    if (!scratch) {
+        scratch = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            ("tobbin_fuzz_" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*scratch);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*scratch, ec);
+        });
+    }
+    std::ofstream(*scratch / name, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return dir / name;
+    return *scratch / name;
 }
 
 } // namespace tobbin::fuzz
