@@ -9,9 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto j = tobbin::parseJsonText(tobbin::fuzz::text(data, size), "fuzz-scene");
     if (!j)
         return 0;
-    if (tobbin::Scene* s = e.scenes().loadSceneJson(*j, "Fuzz", tobbin::LoadSceneMode::Additive)) {
+    if (e.scenes().loadSceneJson(*j, "Fuzz", tobbin::LoadSceneMode::Additive)) {
         e.run(3);
-        e.scenes().unloadScene(s);
+        // Looked up again: what the scene runs may have unloaded it.
+        if (tobbin::Scene* s = e.scenes().sceneByName("Fuzz"))
+            e.scenes().unloadScene(s);
         e.run(1);
     }
     return 0;

@@ -14,9 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!root)
         return 0;
     builder.applyFields();
-    tobbin::GameObject* copy = tobbin::Instantiate(*root);
+    // The data may destroy its own objects while the frame runs (AutoDisable): only live ones are left.
+    const tobbin::Ref<tobbin::GameObject> prototype(root), copy(tobbin::Instantiate(*root));
     e.run(1);
-    tobbin::DestroyImmediate(copy);
-    tobbin::DestroyImmediate(root);
+    for (tobbin::GameObject* g : {copy.get(), prototype.get()})
+        if (g)
+            tobbin::DestroyImmediate(g);
     return 0;
 }
