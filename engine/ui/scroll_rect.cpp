@@ -1,5 +1,6 @@
 #include "engine/ui/scroll_rect.hpp"
 
+#include "engine/core/smooth_damp.hpp"
 #include "engine/core/time.hpp"
 
 #include <algorithm>
@@ -25,23 +26,6 @@ namespace {
 // How far the content follows a pull of `over` units past its edge in a view of viewSize units.
 float rubberDelta(float over, float viewSize) {
     return (1 - 1 / (std::abs(over) * 0.55f / viewSize + 1)) * viewSize * (over < 0 ? -1.0f : 1.0f);
-}
-
-// A critically damped spring from current towards target over about smoothTime seconds.
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2 / smoothTime;
-    float x = omega * dt;
-    float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float out = target + (change + temp) * decay;
-    if ((target - current > 0) == (out > target)) {
-        out = target;
-        velocity = 0;
-    }
-    return out;
 }
 
 } // namespace

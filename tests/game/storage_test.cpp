@@ -10,6 +10,7 @@
 #include "game/town/rangement.hpp"
 #include "game/town/trigger_back.hpp"
 #include "shared/input/touch_event_manager.hpp"
+#include "tests/game/street_block.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
@@ -19,37 +20,15 @@ namespace {
 using namespace Tobbinvale;
 using tobbin::GameObject;
 
-nlohmann::json at(const std::string& templ, float x, float y, const char* name = nullptr) {
-    nlohmann::json j = {{"template", templ}, {"position", {x, y, 0}}};
-    if (name)
-        j["name"] = name;
-    return j;
-}
-
 class Storage : public SharedTest {
 public:
     // A pavement (top at y = -2) in a block, a toy chest at x = -3 and a freezer at x = 3.
     void scene(nlohmann::json things = nlohmann::json::array()) {
-        nlohmann::json block = {
-            {"name", "Block"},
-            {"layer", "Blocks"},
-            {"components",
-             {{{"type", "NightByBlocks"}},
-              {{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {14, 32}}, {"offset", {0, 4}}}}},
-            {"children",
-             {{{"name", "Ground"},
-               {"layer", "Grass"},
-               {"position", {0, -2.8, 0}},
-               {"components", {{{"type", "BoxCollider2D"}, {"size", {14, 1.6}}}}}},
-              at("storage/ToyChest", -3, -1.5f),
-              at("storage/Freezer", 3, -1.35f)}}};
+        nlohmann::json all =
+            nlohmann::json::array({at("storage/ToyChest", -3, -1.5f), at("storage/Freezer", 3, -1.35f)});
         for (auto& t : things)
-            block["children"].push_back(t);
-        loadJson({{"objects",
-                   {cameraNode(),
-                    {{"name", "Touch"},
-                     {"components", {{{"type", "TouchEventManager"}, {"triggerTouchable", true}}}}},
-                    block}}});
+            all.push_back(t);
+        loadJson(streetBlock(all));
         frames(2);
     }
     static Rangement& chest() { return *GameObject::find("ToyChest")->getComponent<Rangement>(); }

@@ -8,6 +8,8 @@
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
+#include <algorithm>
+
 namespace Quendle::testing {
 namespace {
 
@@ -29,10 +31,25 @@ public:
     static nlohmann::json colourOf(const nlohmann::json& dump) {
         return dump["records"]["GoToLevel"]["transitionColor"];
     }
+    // Objects of the scene, leaving out the things furniture was filled with at random (the seed draws
+    // how many).
     static std::size_t objectsIn(const nlohmann::json& dump, const std::string& scene) {
-        for (auto& s : dump["scenes"])
-            if (s["name"] == scene)
-                return s["objects"].size();
+        for (auto& s : dump["scenes"]) {
+            if (s["name"] != scene)
+                continue;
+            std::vector<std::string> storages;
+            for (auto& o : s["objects"])
+                for (auto& c : o["components"])
+                    if (c["type"] == "Rangement")
+                        storages.push_back(o["path"].get<std::string>() + "/");
+            std::size_t n = 0;
+            for (auto& o : s["objects"]) {
+                const std::string path = o["path"];
+                n += std::none_of(storages.begin(), storages.end(),
+                                  [&](const std::string& p) { return path.rfind(p, 0) == 0; });
+            }
+            return n;
+        }
         return 0;
     }
 };
