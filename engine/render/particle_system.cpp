@@ -130,7 +130,9 @@ void ParticleSystem::simulate(float dt) {
     for (const ParticleBurst& b : bursts)
         if (b.time >= before && b.time < time_)
             Emit(b.count);
-    emitDebt_ += std::max(0.0f, emissionRate) * dt;
+    // Never more owed than the system can hold (a huge or infinite rate fills it, and stays a number).
+    emitDebt_ = std::min(emitDebt_ + std::max(0.0f, emissionRate) * dt,
+                         static_cast<float>(std::max(maxParticles, 0)));
     int n = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(n);
     Emit(n);

@@ -3,6 +3,8 @@
 #include "engine/render/particle_system.hpp"
 #include "tests/engine/render_test_support.hpp"
 
+#include <limits>
+
 namespace tobbin::testing {
 namespace {
 
@@ -39,6 +41,20 @@ TEST_F(ParticleTest, BurstsAndRateEmitOverTheCycle) {
     steady->startLifetime = 0.5f;
     frames(120);
     EXPECT_NEAR(steady->particleCount(), 15, 1) << "rate × lifetime particles in the steady state";
+}
+
+TEST_F(ParticleTest, AnAbsurdRateFillsUpToTheLimitAndNoFurther) {
+    for (float rate : {1.3e30f, std::numeric_limits<float>::infinity()}) {
+        ParticleSystem* p = system("flood");
+        p->maxParticles = 50;
+        p->emissionRate = rate;
+        frames(3);
+        EXPECT_EQ(p->particleCount(), 50) << rate;
+        p->emissionRate = 0;
+        frames(3);
+        EXPECT_EQ(p->particleCount(), 50) << "nothing owed from the flood: " << rate;
+        DestroyImmediate(&p->gameObject());
+    }
 }
 
 TEST_F(ParticleTest, ReEnablingPlaysOnAwakeAgainFromTheStart) {
