@@ -7,6 +7,7 @@
 #include "engine/render/camera.hpp"
 #include "game/environment/coroutine_launcher.hpp"
 #include "game/environment/night_by_blocks.hpp"
+#include "game/environment/night_paint.hpp"
 #include "game/environment/season_switch.hpp"
 
 #include <algorithm>
@@ -61,12 +62,6 @@ std::optional<float> channel(const pugi::xml_node& color, const char* name) {
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
         return std::nullopt;
     return std::clamp(v, 0.0f, 1.0f);
-}
-
-// The key under which the night painter shares one material per colour (alpha left out).
-int materialKey(const tobbin::Color& c) {
-    return static_cast<int>(100 * c.r) + 100 * static_cast<int>(100 * c.g) +
-           10000 * static_cast<int>(100 * c.b);
 }
 
 } // namespace
@@ -152,10 +147,10 @@ std::optional<GSeason::ColorTable> GSeason::ParseColorTable(std::string_view xml
     if (warnings) {
         // Within a season (plus the white of day), two different colours must not share a material.
         for (int s = 0; s < 4; ++s) {
-            std::map<int, tobbin::Color> seen{{materialKey({1, 1, 1, 1}), {1, 1, 1, 1}}};
+            std::map<int, tobbin::Color> seen{{tintKey({1, 1, 1, 1}), {1, 1, 1, 1}}};
             for (int i = 0; i < kColorsPerSeason; ++i) {
                 const tobbin::Color c = table[static_cast<std::size_t>(s * kColorsPerSeason + i)];
-                auto [it, added] = seen.emplace(materialKey(c), c);
+                auto [it, added] = seen.emplace(tintKey(c), c);
                 const tobbin::Color& o = it->second;
                 if (!added && (o.r != c.r || o.g != c.g || o.b != c.b))
                     warnings->push_back(

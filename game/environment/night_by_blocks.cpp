@@ -2,11 +2,11 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider2d.hpp"
-#include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/characters/character_interaction.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/environment/g_season.hpp"
+#include "game/environment/night_paint.hpp"
 #include "game/town/block_manager.hpp"
 
 #include <algorithm>
@@ -31,36 +31,52 @@ bool held(const ObjectAttach* attach) {
 }
 } // namespace
 
+namespace {
+
+bool isNight() {
+    return GSeason::Instance().IsNight();
+}
+
+void paintTree(GameObject* go, tobbin::Color c, bool bfChar, int characterLayer, bool night) {
+    if (!go || !paintable(*go, night))
+        return;
+    if (bfChar) {
+        const GSeason& season = GSeason::Instance();
+        if (go->layer() == characterLayer)
+            c = season.characterWithoutLight;
+        else if (auto* attach = go->getComponent<ObjectAttach>())
+            c = attach->Owner() ? season.characterWithoutLight : season.objectWithoutLight;
+    }
+    if (auto* r = go->getComponent<tobbin::Renderer>())
+        TintCache::blocks().paint(*r, c);
+    for (GameObject* child : go->children())
+        paintTree(child, c, bfChar, characterLayer, night);
+}
+
+} // namespace
+
 void NightByBlocks::Start() {
     playerOutsideLayerID = tobbin::Engine::current().project().nameToLayer("CharacterOutside");
-    GSeason::Instance().ReferenceNewBlock(this);
-    SwitchColor(kDay);
+    GSeason& season = GSeason::Instance();
+    season.ReferenceNewBlock(this);
+    SwitchColor(season.IsNight() ? season.LightOutsideByNight : season.LightByDay);
 }
 
 void NightByBlocks::SwitchColor(const tobbin::Color& pColorTarget) {
+    // Destroyed things (eaten, binned) leave the lists here.
+    std::erase_if(OutsideObjects, [](const auto& r) { return !r; });
+    std::erase_if(TmpOutsideObjects, [](const auto& r) { return !r; });
+    const bool night = isNight();
     for (auto& o : OutsideObjects)
-        SwitchColor(o.get(), pColorTarget, false, false);
+        paintTree(o.get(), pColorTarget, false, playerOutsideLayerID, night);
     for (auto& o : TmpOutsideObjects)
-        SwitchColor(o.get(), pColorTarget, false, false);
+        paintTree(o.get(), pColorTarget, night, playerOutsideLayerID, night);
 }
 
 void NightByBlocks::SwitchColor(GameObject* pRoot, const tobbin::Color& pColorTarget, bool bfChar,
-                                bool complexObject) {
-    if (!pRoot || pRoot->tag() == "LighterThanNight")
-        return;
-    if (pRoot->tag() == "DiplayDuringNight") {
-        pRoot->setActive(false); // shown only at night
-        return;
-    }
-    // The unlit colours of characters and held things (bfChar) belong to the night; by day every thing
-    // takes the colour given.
-    if (auto* r = pRoot->getComponent<tobbin::Renderer>()) {
-        // A renderer without a material is untinted already; white needs no material of its own.
-        if (r->sharedMaterial() || pColorTarget != kDay)
-            r->material()->setColor("_Color", pColorTarget);
-    }
-    for (GameObject* c : pRoot->children())
-        SwitchColor(c, pColorTarget, bfChar, complexObject);
+                                bool /*complexObject*/) {
+    const int layer = bfChar ? tobbin::Engine::current().project().nameToLayer("CharacterOutside") : -1;
+    paintTree(pRoot, pColorTarget, bfChar, layer, isNight());
 }
 
 bool NightByBlocks::Contains(const GameObject* pGO) const {
@@ -73,8 +89,9 @@ void NightByBlocks::AddObject(GameObject* pGO) {
         return;
     auto* attach = pGO->getComponent<ObjectAttach>();
     if (!attach) {
+        // Listed once: a block whose scenery is enabled again registers the same things again.
+        std::erase_if(OutsideObjects, [&](const auto& r) { return !r || r.get() == pGO; });
         OutsideObjects.emplace_back(pGO);
-        std::erase_if(OutsideObjects, [](const auto& r) { return !r; });
     } else {
         TmpOutsideObjects.emplace_back(pGO);
         if (!attach->Owner() && attach->currentBlock.get() != this) {
@@ -83,20 +100,26 @@ void NightByBlocks::AddObject(GameObject* pGO) {
             attach->currentBlock = this;
         }
     }
-    if (!attach || !attach->IsDraging)
-        SwitchColor(pGO, kDay, false, false);
+    if (!attach || !attach->IsDraging) {
+        if (isNight())
+            SwitchColor(pGO, GSeason::Instance().objectWithoutLight, true, false);
+        else
+            SwitchColor(pGO, kDay, false, false);
+    }
     // Seated and stored things stay where they are (a stored thing keeps its place in the storage).
     if (!attach || (!attach->pFurniture && !attach->Storage))
         pGO->transform().setParent(&transform(), true);
 }
 
 void NightByBlocks::AddObjectStatic(GameObject* pGO) {
-    OutsideObjects.emplace_back(pGO);
-    SwitchColor(pGO, kDay, false, false);
+    if (std::none_of(OutsideObjects.begin(), OutsideObjects.end(),
+                     [&](const auto& r) { return r.get() == pGO; }))
+        OutsideObjects.emplace_back(pGO);
+    SwitchColor(pGO, kDay, isNight(), false);
 }
 
 void NightByBlocks::Refresh(GameObject* pGO) {
-    SwitchColor(pGO, kDay, false, false);
+    SwitchColor(pGO, kDay, isNight(), false);
 }
 
 void NightByBlocks::RemoveObject(GameObject* pGO) {

@@ -1,8 +1,8 @@
 #pragma once
 // The register of one street block: its fixed things and the movable things standing in it now. Movable
 // things are handed to the neighbouring block when they leave this one through an edge, so a block that is
-// laid out again elsewhere takes only its own things along. Painting follows the light of the time of day
-// (by day everything is white).
+// laid out again elsewhere takes only its own things along. At night the fixed things take the street's night
+// colour and the movable ones the unlit colours of characters and objects; by day everything is white.
 
 #include "engine/core/color.hpp"
 #include "engine/core/reflection.hpp"

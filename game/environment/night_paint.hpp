@@ -1,0 +1,45 @@
+#pragma once
+// Painting things for the time of day. Renderers share one tinted material per colour, kept in a cache:
+// one for the street blocks and one for the lamps. The key of a colour leaves its alpha out, so colours
+// that differ only in alpha (or whose keys collide) share a material. Markers on the painted things:
+//   tag "LighterThanNight"   - the thing and all below it keep their colours;
+//   tag "DiplayDuringNight"  - shown at night and hidden by day instead of painted; nothing below is visited;
+//   "Floor" or "FX" in name  - the thing's own material is coloured instead of a shared one.
+// Effect quads (overlay, wipe) are never painted.
+
+#include "engine/core/color.hpp"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace tobbin {
+class GameObject;
+class Material;
+class Renderer;
+} // namespace tobbin
+
+namespace Quendle::Tobbinvale {
+
+// int(100 r) + 100 int(100 g) + 10000 int(100 b), each product truncated.
+int tintKey(const tobbin::Color& c);
+
+class TintCache {
+public:
+    static TintCache& blocks();
+    static TintCache& lamps();
+
+    // Paints one renderer by the rules above.
+    void paint(tobbin::Renderer& r, const tobbin::Color& c);
+    std::size_t size() const { return materials_.size(); }
+
+private:
+    // Keyed by the material's effect too, so a sprite never takes a tint material or the reverse.
+    std::map<std::pair<int, int>, std::shared_ptr<tobbin::Material>> materials_;
+};
+
+// The markers of one thing: false when it and its subtree are not to be painted (a "DiplayDuringNight"
+// thing is shown or hidden here).
+bool paintable(tobbin::GameObject& go, bool night);
+
+} // namespace Quendle::Tobbinvale
