@@ -25,13 +25,6 @@ nlohmann::json sprite(const char* name, nlohmann::json extra = nlohmann::json::o
 
 class Night : public SharedTest {
 public:
-    void startAt(const char* when) {
-        tobbin::EngineConfig cfg = defaultConfig();
-        std::string error;
-        cfg.clockStart = tobbin::DateTime::parse(when, error);
-        ASSERT_TRUE(cfg.clockStart) << error;
-        restart(cfg);
-    }
     // A block whose fixed things are the street (with the marked things under it); a character and an
     // apple stand in it.
     void street() {
@@ -50,21 +43,22 @@ public:
                               sprite("FloorTiles"),
                               sprite("FX_Windows"),
                               sprite("Cover", {{"material", "Effects/Overlay"}})};
-        loadJson({{"objects",
-                   {cameraNode(),
-                    {{"name", "Block"},
-                     {"layer", "Blocks"},
-                     {"components",
-                      {{{"type", "NightByBlocks"}, {"OutsideObjects", {"street"}}},
-                       {{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {14, 32}}, {"offset", {0, 4}}}}},
-                     {"children",
-                      {street,
-                       {{"name", "Ground"},
-                        {"layer", "Grass"},
-                        {"position", {0, -2.8, 0}},
-                        {"components", {{{"type", "BoxCollider2D"}, {"size", {14, 1.6}}}}}},
-                       {{"template", "characters/Cochon"}, {"position", {1, -1.5, 0}}},
-                       {{"template", "characters/Apple"}, {"position", {-1, -1.7, 0}}}}}}}}});
+        loadJson(
+            {{"objects",
+              {cameraNode(),
+               {{"name", "Block"},
+                {"layer", "Blocks"},
+                {"components",
+                 {{{"type", "NightByBlocks"}, {"OutsideObjects", {"street"}}},
+                  {{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {14, 32}}, {"offset", {0, 4}}}}},
+                {"children",
+                 {street,
+                  {{"name", "Ground"},
+                   {"layer", "Grass"},
+                   {"position", {0, -2.8, 0}},
+                   {"components", {{{"type", "BoxCollider2D"}, {"size", {14, 1.6}}}}}},
+                  {{"template", "characters/Cochon"}, {"position", {1, -1.5, 0}}},
+                  {{"template", "characters/Apple"}, {"position", {-1, -1.7, 0}}}}}}}}});
         frames(3);
     }
     static tobbin::Renderer& renderer(const char* name) {
@@ -90,7 +84,7 @@ TEST_F(Night, TheKeyOfAColourLeavesAlphaOutAndTruncates) {
 }
 
 TEST_F(Night, NightfallRepaintsTheStreetAndKeepsMarkedThings) {
-    startAt("2026-07-14T12:00");
+    restartAt("2026-07-14T12:00");
     street();
     GSeason& season = GSeason::Instance();
     EXPECT_FALSE(glow()->activeSelf()) << "hidden by day";
@@ -106,8 +100,8 @@ TEST_F(Night, NightfallRepaintsTheStreetAndKeepsMarkedThings) {
     // Never painted: the lamp and all below it, an effect quad, what is under a night-only thing.
     for (const char* name : {"Lamp", "LampBulb", "Cover"})
         expectColor(tint(name), {1, 1, 1, 1}, name);
-    expectColor(glow()->transform().child(0)->gameObject().getComponent<tobbin::Renderer>()->tint(), {1, 1, 1, 1},
-                "under a night-only thing");
+    expectColor(glow()->transform().child(0)->gameObject().getComponent<tobbin::Renderer>()->tint(),
+                {1, 1, 1, 1}, "under a night-only thing");
     EXPECT_TRUE(glow()->activeSelf()) << "shown at night";
     // Movable things take the unlit colours: a character its own, a free object the objects'.
     expectColor(tint("Body"), season.characterWithoutLight, "character body");
@@ -120,7 +114,7 @@ TEST_F(Night, NightfallRepaintsTheStreetAndKeepsMarkedThings) {
 }
 
 TEST_F(Night, ABlockStartingAtNightIsPaintedForTheNight) {
-    startAt("2026-07-14T21:00");
+    restartAt("2026-07-14T21:00");
     street();
     expectColor(tint("House"), GSeason::Instance().LightOutsideByNight, "house");
     expectColor(tint("Apple"), GSeason::Instance().objectWithoutLight, "apple");
@@ -128,7 +122,7 @@ TEST_F(Night, ABlockStartingAtNightIsPaintedForTheNight) {
 }
 
 TEST_F(Night, ColoursOfOneKeyShareAMaterialAndRepaintsMakeNoNewOnes) {
-    startAt("2026-07-14T12:00");
+    restartAt("2026-07-14T12:00");
     street();
     GameObject* house = GameObject::find("House");
     GameObject* shop = GameObject::find("Shop");
@@ -146,7 +140,7 @@ TEST_F(Night, ColoursOfOneKeyShareAMaterialAndRepaintsMakeNoNewOnes) {
 }
 
 TEST_F(Night, DestroyedAndRepeatedThingsLeaveTheBlockLists) {
-    startAt("2026-07-14T12:00");
+    restartAt("2026-07-14T12:00");
     street();
     NightByBlocks& b = block();
     const std::size_t fixed = b.OutsideObjects.size();

@@ -36,13 +36,6 @@ std::string colorXml(int count, const std::string& last = "<r>0.5</r><g>0.5</g><
 
 class Season : public SharedTest {
 public:
-    void startAt(const char* when) {
-        tobbin::EngineConfig cfg = defaultConfig();
-        std::string error;
-        cfg.clockStart = tobbin::DateTime::parse(when, error);
-        ASSERT_TRUE(cfg.clockStart) << error;
-        restart(cfg);
-    }
     // A main camera, and the fade host on an object of its own.
     void loadTown() {
         loadJson({{"objects",
@@ -70,7 +63,7 @@ TEST_F(Season, SeasonAndTimeOfDayComeFromTheEngineClock) {
         {"2026-07-01T20:00", ESeason::Summer, true},  {"2026-07-01T00:00", ESeason::Summer, true},
     };
     for (const Case& c : cases) {
-        startAt(c.when);
+        restartAt(c.when);
         // Made on first use by this engine, from its clock.
         const GSeason& s = GSeason::Instance();
         EXPECT_EQ(s.CurrentSeason(), c.season) << c.when;
@@ -79,7 +72,7 @@ TEST_F(Season, SeasonAndTimeOfDayComeFromTheEngineClock) {
 }
 
 TEST_F(Season, ColoursOfTheSeasonComeFromItsSevenRowsOfTheTable) {
-    startAt("2026-10-10T12:00");
+    restartAt("2026-10-10T12:00");
     GSeason& s = GSeason::Instance();
     std::string error;
     std::vector<std::string> warnings;
@@ -171,7 +164,7 @@ TEST_F(Season, AMissingTableLeavesMagentaAndABrokenOneKeepsTheColours) {
 }
 
 TEST_F(Season, ChangesNotifyOnlyWhenTheValueChanges) {
-    startAt("2026-07-01T12:00");
+    restartAt("2026-07-01T12:00");
     loadTown();
     frames(2);
     GSeason& s = GSeason::Instance();
@@ -199,7 +192,7 @@ TEST_F(Season, ChangesNotifyOnlyWhenTheValueChanges) {
 }
 
 TEST_F(Season, TheSkyFadesInHalfASecondAndIsThenLeftAlone) {
-    startAt("2026-07-01T12:00");
+    restartAt("2026-07-01T12:00");
     loadTown();
     frames(2);
     GSeason& s = GSeason::Instance();
@@ -217,7 +210,7 @@ TEST_F(Season, TheSkyFadesInHalfASecondAndIsThenLeftAlone) {
 }
 
 TEST_F(Season, WithoutItsFadeHostTheSkyChangesAtOnce) {
-    startAt("2026-07-01T12:00");
+    restartAt("2026-07-01T12:00");
     loadTown();
     frames(2);
     GSeason& s = GSeason::Instance();

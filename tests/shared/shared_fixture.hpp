@@ -37,6 +37,14 @@ public:
         return cfg;
     }
     void restartSmall() { restart(smallScreenConfig()); }
+    // Restarts with the engine clock starting at a date and time ("2026-07-14T21:00").
+    void restartAt(const char* when) {
+        tobbin::EngineConfig cfg = defaultConfig();
+        std::string error;
+        cfg.clockStart = tobbin::DateTime::parse(when, error);
+        ASSERT_TRUE(cfg.clockStart) << error;
+        restart(cfg);
+    }
     static void reset() {
         Tools::ManagedEnvironment::ResetForTests();
         Tools::CoroutineHolder::ResetForTests();
