@@ -31,11 +31,7 @@ class TownProps : public SharedTest {
 public:
     void SetUp() override {
         SharedTest::SetUp();
-        tobbin::EngineConfig cfg = defaultConfig();
-        cfg.width = 320;
-        cfg.height = 180;
-        cfg.clockStart = tobbin::DateTime{2026, 12, 20, 12, 0, 0}; // December: the festive block is out
-        restart(cfg);
+        restartAt("2026-12-20T12:00", smallScreenConfig()); // December: the festive block is out
     }
     static bool playing(const char* clip) {
         for (auto* s : tobbin::FindObjectsOfType<tobbin::AudioSource>())

@@ -23,12 +23,7 @@ class TownSeasons : public SharedTest {
 public:
     void SetUp() override {
         SharedTest::SetUp();
-        tobbin::EngineConfig cfg = defaultConfig();
-        cfg.width = 320;
-        cfg.height = 180;
-        std::string error;
-        cfg.clockStart = tobbin::DateTime::parse("2026-07-01T12:00", error); // a summer noon
-        restart(cfg);
+        restartAt("2026-07-01T12:00", smallScreenConfig()); // a summer noon
     }
     void openTown() {
         ASSERT_TRUE(engine->scenes().loadScene("Scene1"));

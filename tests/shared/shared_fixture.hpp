@@ -38,8 +38,7 @@ public:
     }
     void restartSmall() { restart(smallScreenConfig()); }
     // Restarts with the engine clock starting at a date and time ("2026-07-14T21:00").
-    void restartAt(const char* when) {
-        tobbin::EngineConfig cfg = defaultConfig();
+    void restartAt(const char* when, tobbin::EngineConfig cfg = defaultConfig()) {
         std::string error;
         cfg.clockStart = tobbin::DateTime::parse(when, error);
         ASSERT_TRUE(cfg.clockStart) << error;
