@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <spdlog/fmt/fmt.h>
+#include <string_view>
 
 namespace tobbin::app {
 namespace fs = std::filesystem;
@@ -52,11 +53,12 @@ double percentile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
 }
 
-bool writeDump(Engine& engine, const std::string& path) {
+// Writes an output the user named (what names it in the error).
+bool writeJson(const std::string& path, const nlohmann::json& json, std::string_view what) {
     try {
-        files::writeOutput(path, dumpEngine(engine).dump(2) + "\n");
+        files::writeOutput(path, json.dump(2) + "\n");
     } catch (const std::system_error& e) {
-        log::errorf("Cannot write the dump: {}", e.what());
+        log::errorf("Cannot write the {}: {}", what, e.what());
         return false;
     }
     return true;
@@ -126,16 +128,6 @@ bool strictStop(const Options& o) {
 }
 constexpr int kStrictExit = 3;
 
-bool writeTypes(const std::string& path) {
-    try {
-        files::writeOutput(path, describeTypes().dump(2) + "\n");
-    } catch (const std::system_error& e) {
-        log::errorf("Cannot write the type reference: {}", e.what());
-        return false;
-    }
-    return true;
-}
-
 void runWindowed(Engine& engine, RenderSystem& rs, const Options& o) {
     DevOverlay overlay(engine, rs);
     const double period = displayPeriod(rs.window());
@@ -178,7 +170,7 @@ int run(const Options& o, const char* argv0) {
     cfg.clockStart = o.clock;
     Engine engine(cfg);
     if (!o.types.empty())
-        return writeTypes(o.types) ? 0 : 1;
+        return writeJson(o.types, describeTypes(), "type reference") ? 0 : 1;
     if (!o.headless)
         log::infof("Random seed {} (--seed {} repeats this run's draws)", *engine.config().seed,
                    *engine.config().seed);
@@ -239,7 +231,7 @@ int run(const Options& o, const char* argv0) {
     }
     if (!o.screenshot.empty() && !(rs && rs->saveScreenshot(o.screenshot)))
         exitCode = 1;
-    if (!o.dump.empty() && !writeDump(engine, o.dump))
+    if (!o.dump.empty() && !writeJson(o.dump, dumpEngine(engine), "dump"))
         exitCode = 1;
     if (!o.audioOut.empty()) {
         if (!(audio ? audio->writeCapture(o.audioOut) : writeWav(o.audioOut, 44100, {})))

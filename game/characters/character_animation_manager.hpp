@@ -74,6 +74,9 @@ class CharacterAnimationManager : public IDragableMono {
     // Every renderer under pTarget gets this order and the body sprite's sorting layer.
     void ChangeObjectOrder(tobbin::GameObject* pTarget, int order) const;
 
+    // The body's picture (the character's second child), or null.
+    tobbin::SpriteRenderer* BodySprite() const;
+
 private:
     // The fifth food since the last tummy ache gives one; at a seat it eats seated (true).
     bool Eat(tobbin::GameObject& food);
@@ -83,7 +86,6 @@ private:
     void Drop(tobbin::GameObject& thing) const;
     // Makes a thing a kinematic trigger at the anchor, held by this character.
     void Hold(tobbin::GameObject& thing, tobbin::GameObject& anchor);
-    tobbin::SpriteRenderer* BodySprite() const;
     void MuteEquipement(bool mute) const;
     void WriteItems();
     bool Carries(std::string_view what) const;

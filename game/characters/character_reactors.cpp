@@ -94,14 +94,15 @@ void CharacterAnimationRayCast::OnDisable() {
 tobbin::Routine CharacterAnimationRayCast::Cast() {
     while (isRunning) {
         co_await tobbin::WaitSeconds(updateFrequency > 0 ? 1.0 / updateFrequency : 2.0);
+        if (characterOutsideLayer < 0 || characterOutsideLayer > 31)
+            continue;
         const glm::vec3 p = transform().position();
-        for (auto& hit : tobbin::Physics2D::RaycastAll({p.x, p.y}, {0, -1}, kLength, ~0u,
-                                                       tobbin::QueryTriggerInteraction::Collide)) {
-            GameObject* go = hit.collider ? &hit.collider->gameObject() : nullptr;
-            if (go && go->layer() == characterOutsideLayer)
-                if (auto* c = go->getComponent<CharacterAnimationManager>())
-                    c->Play(animationName);
-        }
+        for (auto& hit :
+             tobbin::Physics2D::RaycastAll({p.x, p.y}, {0, -1}, kLength, 1u << characterOutsideLayer,
+                                           tobbin::QueryTriggerInteraction::Collide))
+            if (auto* c = hit.collider ? hit.collider->gameObject().getComponent<CharacterAnimationManager>()
+                                       : nullptr)
+                c->Play(animationName);
     }
 }
 

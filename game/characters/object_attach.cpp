@@ -138,11 +138,7 @@ void ObjectAttach::SetOwner(CharacterAnimationManager* c) {
 void ObjectAttach::AttachToCharacter() {
     if (ChangeScaleOnClick)
         transform().setLocalScale(glm::vec3(1));
-    tobbin::Transform& ownerRoot = Owner()->transform();
-    auto* body = ownerRoot.childCount() > 1
-                     ? ownerRoot.child(1)->gameObject().getComponent<tobbin::SpriteRenderer>()
-                     : nullptr;
-    if (body)
+    if (auto* body = Owner()->BodySprite())
         NightByBlocks::SwitchColor(&gameObject(), body->color, false, false);
 }
 

@@ -138,8 +138,9 @@ void OrderMe::ReplaceRecurciveLayer(tobbin::Transform* pMain, int layerOrigin, i
         auto& g = const_cast<tobbin::GameObject&>(cg);
         if (g.layer() == layerOrigin)
             g.setLayer(layerDest);
-        if (auto* sr = g.getComponent<tobbin::SpriteRenderer>())
-            sr->sortingLayerName = sortinglayerName;
+        if (!sortinglayerName.empty())
+            if (auto* sr = g.getComponent<tobbin::SpriteRenderer>())
+                sr->sortingLayerName = sortinglayerName;
         return true;
     });
 }

@@ -27,10 +27,10 @@ class OrderMe : public ITouchableAndReleaseMono {
     // After three end-of-frame waits, moves the whole object to that sorting layer (orders unchanged).
     void DelayLayer(const std::string& layerName);
 
-    // For pMain and every descendant: physics layer layerOrigin becomes layerDest; every sprite renderer
-    // gets the sorting layer.
+    // For pMain and every descendant: physics layer layerOrigin becomes layerDest (other layers stay); with
+    // a sorting layer name, every sprite renderer takes it.
     static void ReplaceRecurciveLayer(tobbin::Transform* pMain, int layerOrigin, int layerDest,
-                                      const std::string& sortinglayerName);
+                                      const std::string& sortinglayerName = {});
 
     // Layer numbers looked up by name on the first Start of any OrderMe (-1 until then).
     static int objectInside, charInside, objectOutside, charOutside, furniture, houseOutside, car;

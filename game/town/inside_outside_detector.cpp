@@ -5,6 +5,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/touch/depth.hpp"
+#include "game/touch/order_me.hpp"
 
 namespace Quendle::Tobbinvale {
 
@@ -37,21 +38,6 @@ void inside_outsideDetector::Resolve() {
     carLayer = project.nameToLayer("Car");
 }
 
-void inside_outsideDetector::ReplaceRecurciveLayer(tobbin::Transform* pMain, int layerOrigin, int layerDest,
-                                                   const std::string& sortinglayerName) {
-    if (!pMain)
-        return;
-    pMain->gameObject().visit(true, [&](const GameObject& cg) {
-        auto& g = const_cast<GameObject&>(cg);
-        if (g.layer() == layerOrigin)
-            g.setLayer(layerDest);
-        if (!sortinglayerName.empty())
-            if (auto* sr = g.getComponent<tobbin::SpriteRenderer>())
-                sr->sortingLayerName = sortinglayerName;
-        return true;
-    });
-}
-
 void inside_outsideDetector::OnTriggerEnter2D(tobbin::Collider2D& other) {
     Resolve();
     GoInside(&other.gameObject());
@@ -73,7 +59,7 @@ void inside_outsideDetector::GoInside(GameObject* pObj) {
         return;
     const bool character = layer == charOutside;
     const char* sorting = attach->IsDraging ? "DragnDrop" : character ? "CharacterInside" : "ObjetsInside";
-    ReplaceRecurciveLayer(&pObj->transform(), layer, character ? charInside : objInside, sorting);
+    OrderMe::ReplaceRecurciveLayer(&pObj->transform(), layer, character ? charInside : objInside, sorting);
     ZOrder::Instance().OrderOnZ(pObj);
 }
 
@@ -89,13 +75,13 @@ void inside_outsideDetector::GoOutside(GameObject& obj) {
     auto* attach = obj.getComponent<ObjectAttach>();
     const bool inHand = attach && (attach->IsDraging || attach->Owner());
     if (layer == charInside)
-        ReplaceRecurciveLayer(&obj.transform(), charInside, charOutside,
-                              inHand ? "DragnDrop" : "CharacterOutside");
+        OrderMe::ReplaceRecurciveLayer(&obj.transform(), charInside, charOutside,
+                                       inHand ? "DragnDrop" : "CharacterOutside");
     else if (layer == objInside)
-        ReplaceRecurciveLayer(&obj.transform(), objInside, objOutside,
-                              inHand ? "DragnDrop" : "ObjectOutside");
+        OrderMe::ReplaceRecurciveLayer(&obj.transform(), objInside, objOutside,
+                                       inHand ? "DragnDrop" : "ObjectOutside");
     else if (layer == defaultInside)
-        ReplaceRecurciveLayer(&obj.transform(), defaultInside, defaultOutside);
+        OrderMe::ReplaceRecurciveLayer(&obj.transform(), defaultInside, defaultOutside);
     ZOrder::Instance().OrderOnZ(&obj);
 }
 

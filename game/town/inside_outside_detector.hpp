@@ -19,11 +19,6 @@ class inside_outsideDetector : public tobbin::Component {
     void OnTriggerEnter2D(tobbin::Collider2D& other) override;
     void OnTriggerExit2D(tobbin::Collider2D& other) override;
 
-    // For pMain and every descendant: physics layer layerOrigin becomes layerDest (other layers stay); with
-    // a sorting layer name, every sprite renderer takes it.
-    static void ReplaceRecurciveLayer(tobbin::Transform* pMain, int layerOrigin, int layerDest,
-                                      const std::string& sortinglayerName = {});
-
 private:
     static void Resolve();
     void GoInside(tobbin::GameObject* pObj);
