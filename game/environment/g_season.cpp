@@ -23,6 +23,11 @@ namespace {
 constexpr const char* kColorNames[GSeason::kColorsPerSeason] = {
     "SkyboxDay",          "SkyboxNight",           "LightByDay",       "LightOutsideByNight",
     "objectWithoutLight", "characterWithoutLight", "HouseWithoutLight"};
+// The fields those names stand for, in the same order.
+constexpr tobbin::Color GSeason::*kColorFields[GSeason::kColorsPerSeason] = {
+    &GSeason::SkyboxDay,           &GSeason::SkyboxNight,        &GSeason::LightByDay,
+    &GSeason::LightOutsideByNight, &GSeason::objectWithoutLight, &GSeason::characterWithoutLight,
+    &GSeason::HouseWithoutLight};
 
 nlohmann::json toJson(const tobbin::Color& c) {
     return {c.r, c.g, c.b, c.a};
@@ -30,16 +35,13 @@ nlohmann::json toJson(const tobbin::Color& c) {
 
 [[maybe_unused]] const bool dumped = tobbin::registerDumpRecord("GSeason", [] {
     const GSeason& s = GSeason::Instance();
-    const tobbin::Color* colors[] = {&s.SkyboxDay,           &s.SkyboxNight,        &s.LightByDay,
-                                     &s.LightOutsideByNight, &s.objectWithoutLight, &s.characterWithoutLight,
-                                     &s.HouseWithoutLight};
     nlohmann::json out{{"season", seasonName(s.CurrentSeason())},
                        {"isNight", s.IsNight()},
                        {"blocks", s.blocksNightManager.size()},
                        {"seasonalObjects", s.objectChangingWithSeason.size()},
                        {"fadeHost", static_cast<bool>(s.pReserve)}};
     for (int i = 0; i < GSeason::kColorsPerSeason; ++i)
-        out["colors"][kColorNames[i]] = toJson(*colors[i]);
+        out["colors"][kColorNames[i]] = toJson(s.*kColorFields[i]);
     return out;
 });
 
@@ -181,12 +183,9 @@ void GSeason::GetNewColors() {
         tobbin::log::errorf("GSeason: colour table \"{}\": {}; the colours are kept", path, error);
         return;
     }
-    tobbin::Color* fields[] = {&SkyboxDay,           &SkyboxNight,        &LightByDay,
-                               &LightOutsideByNight, &objectWithoutLight, &characterWithoutLight,
-                               &HouseWithoutLight};
     const auto first = static_cast<std::size_t>(static_cast<int>(currentSeason) * kColorsPerSeason);
     for (std::size_t i = 0; i < kColorsPerSeason; ++i)
-        *fields[i] = (*table)[first + i];
+        this->*kColorFields[i] = (*table)[first + i];
 }
 
 void GSeason::SetCurrentSeason(ESeason s) {
@@ -225,7 +224,7 @@ void GSeason::ChangeAmbiantLight() {
     const auto blocks = blocksNightManager; // a repaint may register more
     for (const auto& b : blocks)
         if (b)
-            b->SwitchColor(isNight ? LightOutsideByNight : LightByDay);
+            b->SwitchColor(StreetLight());
 }
 
 void GSeason::FadeSky(const tobbin::Color& from, const tobbin::Color& to) {

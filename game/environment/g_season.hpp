@@ -64,6 +64,8 @@ public:
 
     // The sky of the present time of day.
     tobbin::Color SkyColor() const { return isNight ? SkyboxNight : SkyboxDay; }
+    // The street's light of the present time of day.
+    tobbin::Color StreetLight() const { return isNight ? LightOutsideByNight : LightByDay; }
     // Fades the sky through pReserve, or sets it at once when there is no fade host (no town loaded).
     void FadeSky(const tobbin::Color& from, const tobbin::Color& to);
 

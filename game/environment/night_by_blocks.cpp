@@ -59,7 +59,7 @@ void NightByBlocks::Start() {
     playerOutsideLayerID = tobbin::Engine::current().project().nameToLayer("CharacterOutside");
     GSeason& season = GSeason::Instance();
     season.ReferenceNewBlock(this);
-    SwitchColor(season.IsNight() ? season.LightOutsideByNight : season.LightByDay);
+    SwitchColor(season.StreetLight());
 }
 
 void NightByBlocks::SwitchColor(const tobbin::Color& pColorTarget) {

@@ -34,12 +34,6 @@ TOBBIN_REGISTER(OpenHouse) {
 }
 
 namespace {
-// The light of the time of day (only its colour is used; the alpha is the fade).
-tobbin::Color HouseLight() {
-    const GSeason& season = GSeason::Instance();
-    return season.IsNight() ? season.LightOutsideByNight : season.LightByDay;
-}
-
 // Whether a thing to close with the house is open now (doors and houses tell; anything else is touched).
 bool isOpen(const GameObject& target) {
     for (auto* door : target.getComponents<DoorOpen>())
@@ -125,7 +119,7 @@ void OpenHouse::SwitchElement(const std::string& layer) {
 void OpenHouse::ColorTransitionInChilds(GameObject* target) {
     if (!target)
         return;
-    tobbin::Color c = HouseLight();
+    tobbin::Color c = GSeason::Instance().StreetLight(); // only its colour: the alpha is the fade
     c.a = colorValue;
     if (pOwnMat)
         pOwnMat->setColor("_Color", c);

@@ -232,9 +232,8 @@ void GameActions::PlaySound(tobbin::AudioSource* source,
 }
 
 tobbin::Routine GameActions::Timer(float time, Callback endCB) {
-    const double start = tobbin::Time::get().time;
-    while (tobbin::Time::get().time - start < time)
-        co_await tobbin::NextFrame{};
+    if (time > 0) // a wait of nothing calls back at once
+        co_await tobbin::WaitSeconds(time);
     if (endCB)
         endCB();
 }

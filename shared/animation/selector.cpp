@@ -118,34 +118,29 @@ void Selector::Fire() {
 
 void Selector::Pause() {
     pending().paused = true;
-    const PlayType forced = PlayType::Pause;
-    float delay = 0;
-    if (controller && Delay(delay))
-        FireWith(0, &forced);
+    FireForced(PlayType::Pause);
 }
 
 void Selector::Resume() {
     if (pending_)
         pending_->paused = false;
-    const PlayType forced = PlayType::Resume;
-    float delay = 0;
-    if (controller && Delay(delay))
-        FireWith(0, &forced);
+    FireForced(PlayType::Resume);
 }
 
 void Selector::Abort() {
     if (pending_)
         pending_->timers.clear();
-    const PlayType forced = PlayType::Abort;
+    FireForced(PlayType::Abort);
+}
+
+// Forced firings consult the condition only for its chance: they are always immediate.
+void Selector::FireForced(PlayType type) {
     float delay = 0;
     if (controller && Delay(delay))
-        FireWith(0, &forced);
+        FireWith(0, &type);
 }
 
 void Selector::FireWith(float delay, const PlayType* forced) {
-    // Forced firings consult the condition only for its chance: they are always immediate.
-    if (forced)
-        delay = 0;
     const auto targets = Targets();
     for (const auto& selection : selectedValues) {
         if (selection.selectedValue.empty())

@@ -79,6 +79,7 @@ private:
     bool Delay(float& delay) const;
     // The controllers that receive the selection: the own one, or the global list.
     std::vector<tobbin::Ref<Controller>> Targets() const;
+    void FireForced(PlayType type);
     void FireWith(float delay, const PlayType* forced);
     void Schedule(float delay, std::function<void()> call);
     Pending& pending();
