@@ -5,12 +5,14 @@
 #include "shared/input/touch_event_manager.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace Quendle::Tobbinvale {
 
 namespace {
-constexpr std::int32_t kNoPointer = -1;
+// An id no pointer has: fingers count from 0 and the mouse buttons take -1, -2 and -3.
+constexpr std::int32_t kNoPointer = std::numeric_limits<std::int32_t>::min();
 // The objects whose passing components are pressing others, outermost first.
 std::vector<const tobbin::GameObject*>& chain() {
     static std::vector<const tobbin::GameObject*> c;

@@ -6,7 +6,8 @@
 
 namespace Quendle::Tobbinvale {
 
-// The one record used for a press with no pointer behind it (type Press, pointer id −1, at the origin).
+// The one record used for a press with no pointer behind it (type Press, at the origin, with an id that no
+// finger or mouse button has).
 PointerData NoPointerPress();
 bool IsNoPointer(const PointerData& data);
 

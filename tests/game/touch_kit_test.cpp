@@ -307,6 +307,10 @@ TEST_F(TouchKit, RemoteTouchesPassOnWithoutRecursion) {
     frames(2);
     EXPECT_EQ(b->releases, 1); // released with the finger, not held forever
     EXPECT_TRUE(manager()->OnRelease.empty());
+    // The mouse buttons' ids (−1, −2, −3) are real pointers too: their releases must reach what they press.
+    for (std::int32_t mouse : {-1, -2, -3})
+        EXPECT_FALSE(IsNoPointer(PointerData(glm::vec2(0.0f), PointerData::TypeEvent::Press, mouse)))
+            << mouse;
 }
 
 TEST_F(TouchKit, SwitchesAndMessages) {
