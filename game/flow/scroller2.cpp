@@ -55,31 +55,35 @@ float Scroller2::inputInWorld() const {
 }
 
 namespace {
-// The pointers held down now, touches in the engine's order, then the left mouse button.
-std::vector<int> pointersDown() {
-    std::vector<int> down;
+// Calls f with each pointer held down now: touches in the engine's order, then the left mouse button.
+template <class F> void forEachPointerDown(F&& f) {
     bool finger0 = false;
     for (const tobbin::Touch& t : tobbin::Input::touches()) {
         finger0 = finger0 || t.fingerId == 0;
         if (t.phase != tobbin::TouchPhase::Ended && t.phase != tobbin::TouchPhase::Canceled)
-            down.push_back(t.fingerId);
+            f(t.fingerId);
     }
     if (!finger0 && tobbin::Input::getMouseButton(0))
-        down.push_back(-1);
-    return down;
+        f(-1);
 }
 } // namespace
 
 void Scroller2::followPanPointer() {
-    const std::vector<int> down = pointersDown();
-    if (panPointer_ && std::find(down.begin(), down.end(), *panPointer_) != down.end())
+    bool kept = false;
+    std::optional<int> first;
+    forEachPointerDown([&](int id) {
+        kept = kept || (panPointer_ && id == *panPointer_);
+        if (!first)
+            first = id;
+    });
+    if (kept)
         return;
-    if (down.empty()) {
+    if (!first) {
         panPointer_.reset();
         return;
     }
     // A new pan pointer starts where it is, so taking it over moves nothing.
-    panPointer_ = down.front();
+    panPointer_ = *first;
     _inputPreviousFrame = _firstFramPosition = inputInWorld();
 }
 
