@@ -7,6 +7,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/environment/g_season.hpp"
+#include "game/environment/night_paint.hpp"
 #include "game/touch/animation_touch.hpp"
 #include "game/town/door_open.hpp"
 #include "game/town/inside_outside_detector.hpp"
@@ -53,6 +54,8 @@ void OpenHouse::Awake() {
         tobbin::log::warn("No inside_outsideDetector found !");
     animator = getComponent<tobbin::Animator>();
     collider = getComponent<tobbin::Collider2D>();
+    // The front is outside the street's blocks: it takes the street's light itself when day and night change.
+    GSeason::Instance().changeDay.add(*this, [this](EDayTime) { ColorTransitionInChilds(front.get()); });
 }
 
 void OpenHouse::OnTouch() {
@@ -119,13 +122,30 @@ void OpenHouse::SwitchElement(const std::string& layer) {
 void OpenHouse::ColorTransitionInChilds(GameObject* target) {
     if (!target)
         return;
-    tobbin::Color c = GSeason::Instance().StreetLight(); // only its colour: the alpha is the fade
+    const GSeason& season = GSeason::Instance();
+    tobbin::Color c = season.StreetLight(); // only its colour: the alpha is the fade
     c.a = colorValue;
     if (pOwnMat)
         pOwnMat->setColor("_Color", c);
-    for (GameObject* child : target->children()) {
+    PaintFront(*target, c, season.IsNight());
+}
+
+void OpenHouse::PaintFront(GameObject& target, const tobbin::Color& c, bool night) {
+    for (GameObject* child : target.children()) {
         auto* r = child->getComponent<tobbin::Renderer>();
-        if (r && child->name().find("FX_") == std::string::npos) {
+        const bool own = child->name().find("FX_") != std::string::npos;
+        // Night-only things (lit windows) are shown at night; they and the FX things keep their own colour
+        // and fade with the front.
+        if (!paintable(*child, night) || own) {
+            if (r) {
+                tobbin::Material* m = r->material();
+                tobbin::Color keep = m->getColor("_Color", {1, 1, 1, 1});
+                keep.a = colorValue;
+                m->setColor("_Color", keep);
+            }
+            if (!own)
+                continue;
+        } else if (r) {
             if (!pOwnMat) {
                 tobbin::Material* shared = r->sharedMaterial();
                 pOwnMat = shared ? std::make_shared<tobbin::Material>(*shared)
@@ -135,7 +155,7 @@ void OpenHouse::ColorTransitionInChilds(GameObject* target) {
             if (r->sharedMaterial() != pOwnMat.get())
                 r->setSharedMaterial(pOwnMat);
         }
-        ColorTransitionInChilds(child);
+        PaintFront(*child, c, night);
     }
 }
 
@@ -170,8 +190,10 @@ void OpenHouse::OnEnable() {
         StartRoutine(ReopenLater()); // left open: open again, with no fade
         return;
     }
-    if (houseStatut == EMouvement::Closed)
+    if (houseStatut == EMouvement::Closed) {
+        ColorTransitionInChilds(front.get()); // the time of day may have changed while it was off
         return;
+    }
     // Switched off while closing (or opened without its toggle): it comes back closed and looking closed.
     houseStatut = EMouvement::Closed;
     colorValue = 1;

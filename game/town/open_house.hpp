@@ -1,8 +1,8 @@
 #pragma once
 // The front door of a house. A tap fades the front (the façade) out and opens the house: the detector of
 // its rooms lets things in, the door and steps draw with the inside. A second tap fades the front back in.
-// The whole front shares one material of the house whose tint follows the time of day and whose alpha is
-// the fade.
+// The whole front shares one material of the house whose tint is the street's light of the time of day
+// (set when it is enabled, when it fades and when day and night change) and whose alpha is the fade.
 
 #include "engine/render/material.hpp"
 #include "game/touch/touchable_bases.hpp"
@@ -61,6 +61,7 @@ private:
     void Closing();
     void SwitchElement(const std::string& layer);
     void ColorTransitionInChilds(tobbin::GameObject* target);
+    void PaintFront(tobbin::GameObject& target, const tobbin::Color& c, bool night);
     void EnableFrontColliders(bool enable);
     void SetOpened();
     tobbin::Routine ReopenLater();

@@ -6,6 +6,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/characters/object_attach.hpp"
+#include "game/environment/g_season.hpp"
 #include "game/touch/animation_touch.hpp"
 #include "game/town/bins.hpp"
 #include "game/town/door_open.hpp"
@@ -261,6 +262,57 @@ TEST_F(Houses, AHouseSwitchedOffWhileClosingComesBackClosedWithItsFront) {
     EXPECT_TRUE(h.front->activeSelf());
     EXPECT_TRUE(h.front->getComponent<tobbin::Collider2D>()->enabled());
     EXPECT_FALSE(h.detector->HouseOpen);
+}
+
+TEST_F(Houses, TheFrontTakesTheStreetsLightAtEveryDayNightChangeAndStillFades) {
+    restartAt("2026-07-14T21:00");
+    scene();
+    GSeason& season = GSeason::Instance();
+    auto& wall = *front().transform().find("Wall")->gameObject().getComponent<tobbin::SpriteRenderer>();
+    GameObject& lit = front().transform().find("Wall/FX_WindowsLit")->gameObject();
+    auto& windows = *lit.getComponent<tobbin::SpriteRenderer>();
+    const auto expect = [&](const tobbin::Color& light, bool night, float alpha, const char* when) {
+        const tobbin::Color w = wall.tint();
+        EXPECT_NEAR(w.r, light.r, 1e-5) << when;
+        EXPECT_NEAR(w.b, light.b, 1e-5) << when;
+        EXPECT_NEAR(w.a, alpha, 1e-5) << when;
+        EXPECT_EQ(lit.activeSelf(), night) << when;
+        EXPECT_NEAR(windows.tint().a, alpha, 1e-5) << when << ": the lit windows fade with the front";
+    };
+    expect(season.LightOutsideByNight, true, 1, "a house that starts at night");
+    season.SetIsNight(false);
+    expect(season.LightByDay, false, 1, "at daybreak");
+    season.SetIsNight(true);
+    expect(season.LightOutsideByNight, true, 1, "at nightfall");
+
+    house().OnTouch();
+    frames(3);
+    expect(season.LightOutsideByNight, true, house().colorValue, "while it fades open at night");
+    EXPECT_LT(house().colorValue, 1);
+    settle();
+    ASSERT_EQ(house().houseStatut, EMouvement::Opened);
+    season.SetIsNight(false); // while it is open: it closes in daylight
+    house().OnTouch();
+    settle();
+    EXPECT_EQ(house().houseStatut, EMouvement::Closed);
+    expect(season.LightByDay, false, house().colorValue, "closed again by day");
+}
+
+TEST_F(Houses, SnowOnTheRoofFadesWithTheFront) {
+    restartAt("2026-12-23T12:00");
+    scene();
+    GameObject& snow = front().transform().find("Wall/SnowRoof")->gameObject();
+    ASSERT_TRUE(snow.activeInHierarchy()) << "winter";
+    house().OnTouch();
+    settle();
+    EXPECT_FALSE(snow.activeInHierarchy()) << "gone with the front of an open house";
+    EXPECT_EQ(snow.getComponent<tobbin::SpriteRenderer>()->sharedMaterial(),
+              front()
+                  .transform()
+                  .find("Wall")
+                  ->gameObject()
+                  .getComponent<tobbin::SpriteRenderer>()
+                  ->sharedMaterial());
 }
 
 TEST_F(Houses, InnerDoorsShowWhatIsBehindThemAfterTheirDelayAndNeverLockForEver) {
