@@ -29,9 +29,6 @@ namespace {
 bool held(const ObjectAttach* attach) {
     return attach && attach->Owner();
 }
-} // namespace
-
-namespace {
 
 bool isNight() {
     return GSeason::Instance().IsNight();
@@ -53,10 +50,14 @@ void paintTree(GameObject* go, tobbin::Color c, bool bfChar, int characterLayer,
         paintTree(child, c, bfChar, characterLayer, night);
 }
 
+int characterOutsideLayer() {
+    return tobbin::Engine::current().project().nameToLayer("CharacterOutside");
+}
+
 } // namespace
 
 void NightByBlocks::Start() {
-    playerOutsideLayerID = tobbin::Engine::current().project().nameToLayer("CharacterOutside");
+    playerOutsideLayerID = characterOutsideLayer();
     GSeason& season = GSeason::Instance();
     season.ReferenceNewBlock(this);
     SwitchColor(season.StreetLight());
@@ -75,8 +76,13 @@ void NightByBlocks::SwitchColor(const tobbin::Color& pColorTarget) {
 
 void NightByBlocks::SwitchColor(GameObject* pRoot, const tobbin::Color& pColorTarget, bool bfChar,
                                 bool /*complexObject*/) {
-    const int layer = bfChar ? tobbin::Engine::current().project().nameToLayer("CharacterOutside") : -1;
-    paintTree(pRoot, pColorTarget, bfChar, layer, isNight());
+    paintTree(pRoot, pColorTarget, bfChar, bfChar ? characterOutsideLayer() : -1, isNight());
+}
+
+void NightByBlocks::Paint(GameObject* pGO, const tobbin::Color& c, bool bfChar) {
+    if (playerOutsideLayerID < 0) // registered before the block started
+        playerOutsideLayerID = characterOutsideLayer();
+    paintTree(pGO, c, bfChar, playerOutsideLayerID, isNight());
 }
 
 bool NightByBlocks::Contains(const GameObject* pGO) const {
@@ -102,9 +108,9 @@ void NightByBlocks::AddObject(GameObject* pGO) {
     }
     if (!attach || !attach->IsDraging) {
         if (isNight())
-            SwitchColor(pGO, GSeason::Instance().objectWithoutLight, true, false);
+            Paint(pGO, GSeason::Instance().objectWithoutLight, true);
         else
-            SwitchColor(pGO, kDay, false, false);
+            Paint(pGO, kDay, false);
     }
     // Seated and stored things stay where they are (a stored thing keeps its place in the storage).
     if (!attach || (!attach->pFurniture && !attach->Storage))
@@ -115,11 +121,11 @@ void NightByBlocks::AddObjectStatic(GameObject* pGO) {
     if (std::none_of(OutsideObjects.begin(), OutsideObjects.end(),
                      [&](const auto& r) { return r.get() == pGO; }))
         OutsideObjects.emplace_back(pGO);
-    SwitchColor(pGO, kDay, isNight(), false);
+    Paint(pGO, kDay, isNight());
 }
 
 void NightByBlocks::Refresh(GameObject* pGO) {
-    SwitchColor(pGO, kDay, isNight(), false);
+    Paint(pGO, kDay, isNight());
 }
 
 void NightByBlocks::RemoveObject(GameObject* pGO) {

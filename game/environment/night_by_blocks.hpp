@@ -40,6 +40,8 @@ class NightByBlocks : public tobbin::Component {
     bool Contains(const tobbin::GameObject* pGO) const;
 
 private:
+    // SwitchColor on one tree with the block's own character layer.
+    void Paint(tobbin::GameObject* pGO, const tobbin::Color& c, bool bfChar);
     void HandOver(tobbin::GameObject& go);
 };
 

@@ -1,10 +1,13 @@
 // Painting the street for the time of day: the markers, the shared tinted materials, the unlit colours of
-// movable things, and a whole block repainted at nightfall.
+// movable things, and a whole block repainted at nightfall; movable things handed from block to block.
 
+#include "engine/physics/collider2d.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/environment/night_paint.hpp"
+#include "game/town/block_manager.hpp"
+#include "game/town/block_spawner_data.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
@@ -153,6 +156,85 @@ TEST_F(Night, DestroyedAndRepeatedThingsLeaveTheBlockLists) {
     frames(1);
     GSeason::Instance().SetIsNight(true);
     EXPECT_EQ(b.TmpOutsideObjects.size(), movable - 1);
+}
+
+// A street of six-unit blocks laid out by the block manager, with an apple that a block hands on when it
+// leaves through an edge.
+class HandOver : public SharedTest {
+public:
+    void street(int n) {
+        nlohmann::json blocs = nlohmann::json::array();
+        for (int i = 0; i < n; ++i)
+            blocs.push_back({{"template", "blocks/Block"}});
+        loadJson({{"objects",
+                   {cameraNode(),
+                    {{"name", "Street"}, {"id", "street"}},
+                    {{"name", "Manager"},
+                     {"components", {{{"type", "BlockManager"}, {"BlocOwner", "street"}, {"Blocs", blocs}}}}},
+                    {{"template", "characters/Apple"}, {"position", {0, -1.7, 0}}}}}});
+        for (int frame = 0; frame < 60 && !manager().ready(); ++frame)
+            frames(1);
+        ASSERT_TRUE(manager().ready());
+    }
+    static BlockManager& manager() { return *GameObject::find("Manager")->getComponent<BlockManager>(); }
+    static GameObject& clone(int i) { return *manager().mInstances[static_cast<std::size_t>(i)]; }
+    static NightByBlocks& block(int i) { return *clone(i).getComponent<NightByBlocks>(); }
+    static BlockSpawnerData& edges(int i) { return *clone(i).getComponent<BlockSpawnerData>(); }
+    static GameObject& apple() { return *GameObject::find("Apple"); }
+    // Registers the apple in block `from`, puts it at x and lets it leave that block's trigger.
+    static void leave(int from, float x) {
+        block(from).AddObject(&apple());
+        const glm::vec3 p = apple().transform().position();
+        apple().transform().setPosition({x, p.y, p.z});
+        for (auto* c : apple().getComponents<tobbin::Collider2D>())
+            if (!c->isTrigger())
+                block(from).OnTriggerExit2D(*c);
+    }
+};
+
+TEST_F(HandOver, OffTheRightEdgeOfTheLastBlockToBlockZerosLeftEdge) {
+    street(4);
+    clone(0).transform().setPosition({100, 0, 0}); // away from the last block, as after a pan
+    const float y = apple().transform().position().y;
+    leave(3, edges(3).rightEdge() + 0.5f);
+    EXPECT_TRUE(block(0).Contains(&apple()));
+    EXPECT_FALSE(block(3).Contains(&apple()));
+    EXPECT_FLOAT_EQ(apple().transform().position().x, edges(0).leftEdge());
+    EXPECT_FLOAT_EQ(apple().transform().position().y, y);
+    EXPECT_EQ(apple().parent(), &clone(0)) << "it moves with its new block";
+}
+
+TEST_F(HandOver, AThingStillInsideOrWithNoNeighbourToTakeItStaysInItsBlock) {
+    street(4);
+    const float inside = edges(1).rightEdge() - 0.5f;
+    leave(1, inside);
+    EXPECT_TRUE(block(1).Contains(&apple())) << "still between the edges";
+
+    // During start-up cloning the neighbour may not exist yet.
+    tobbin::Ref<GameObject> next = manager().mInstances[2];
+    manager().mInstances[2] = nullptr;
+    const float out = edges(1).rightEdge() + 0.5f;
+    clone(3).transform().setPosition({100, 0, 0}); // nothing stands at x either
+    clone(0).transform().setPosition({200, 0, 0});
+    leave(1, out);
+    manager().mInstances[2] = next;
+    EXPECT_TRUE(block(1).Contains(&apple()));
+    EXPECT_FLOAT_EQ(apple().transform().position().x, out);
+}
+
+TEST_F(HandOver, ABlockWithoutAStreetKeepsWhatLeavesIt) {
+    loadJson({{"objects",
+               {cameraNode(),
+                {{"template", "blocks/Block"}, {"name", "Only"}},
+                {{"template", "characters/Apple"}, {"position", {0, -1.7, 0}}}}}});
+    frames(3);
+    auto& only = *GameObject::find("Only")->getComponent<NightByBlocks>();
+    only.AddObject(GameObject::find("Apple"));
+    GameObject::find("Apple")->transform().setPosition({9, -1.7f, 0});
+    for (auto* c : GameObject::find("Apple")->getComponents<tobbin::Collider2D>())
+        if (!c->isTrigger())
+            only.OnTriggerExit2D(*c);
+    EXPECT_TRUE(only.Contains(GameObject::find("Apple")));
 }
 
 } // namespace
