@@ -177,7 +177,7 @@ void Collider2D::attach() {
         ownBody_ = std::make_unique<Body2D>();
         b2BodyDef def;
         def.type = b2_staticBody;
-        poseOf(transform(), def.position, def.angle);
+        startPoseOf(transform(), gameObject().name(), def.position, def.angle);
         ownBody_->body = system->world().CreateBody(&def);
         ownBody_->owner = &gameObject();
         ownBody_->writtenPosition = def.position;

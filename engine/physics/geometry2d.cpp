@@ -1,6 +1,7 @@
 #include "engine/physics/geometry2d.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 
 #include <array>
 #include <cmath>
@@ -24,11 +25,32 @@ bool Affine2::nearlyEquals(const Affine2& o) const {
     return std::abs(t.x - o.t.x) <= eps && std::abs(t.y - o.t.y) <= eps;
 }
 
-void poseOf(const Transform& t, b2Vec2& position, float& angle) {
+bool poseOf(const Transform& t, b2Vec2& position, float& angle) {
     glm::vec3 p = t.position();
     glm::vec3 right = t.rotation() * glm::vec3(1, 0, 0);
     position.Set(p.x, p.y);
     angle = std::atan2(right.y, right.x);
+    const bool finite = position.IsValid() && b2IsValid(angle);
+    if (!position.IsValid())
+        position.SetZero();
+    if (!b2IsValid(angle))
+        angle = 0;
+    return finite;
+}
+
+void startPoseOf(Transform& t, std::string_view name, b2Vec2& position, float& angle) {
+    if (poseOf(t, position, angle))
+        return;
+    log::warnf("{}: its position or rotation is not a number; its body starts at 0", name);
+    placeAt(t, position, angle);
+}
+
+void placeAt(Transform& t, b2Vec2 position, float angle) {
+    const glm::vec3 old = t.position();
+    t.setPosition({position.x, position.y, std::isfinite(old.z) ? old.z : 0.0f});
+    const glm::quat q = t.rotation();
+    if (!std::isfinite(q.w + q.x + q.y + q.z))
+        t.setRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
 }
 
 Affine2 localToBody(const Transform& object, const Transform& bodyOwner) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <box2d/box2d.h>
 #include <glm/glm.hpp>
+#include <string_view>
 #include <vector>
 
 namespace tobbin {
@@ -23,8 +24,14 @@ struct Affine2 {
     bool nearlyEquals(const Affine2& o) const;
 };
 
-// World position and angle (radians about z) of a transform as a Box2D pose.
-void poseOf(const Transform& t, b2Vec2& position, float& angle);
+// World position and angle (radians about z) of a transform as a Box2D pose. false when a part of it is not
+// a finite number: that part is given as 0, since Box2D must never be handed one.
+bool poseOf(const Transform& t, b2Vec2& position, float& angle);
+// The pose of a new body: a transform whose pose is not a number is put at 0 instead, with a warning.
+void startPoseOf(Transform& t, std::string_view name, b2Vec2& position, float& angle);
+// Puts a transform whose position or rotation is not a number at a body's pose (its z, and its rotation
+// when that is a number, are kept).
+void placeAt(Transform& t, b2Vec2 position, float angle);
 // The map from an object's local coordinates to the frame of a body whose pose follows `bodyOwner`.
 Affine2 localToBody(const Transform& object, const Transform& bodyOwner);
 

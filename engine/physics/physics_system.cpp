@@ -1,6 +1,7 @@
 #include "engine/physics/physics_system.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/physics/body2d.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/joints2d.hpp"
@@ -123,11 +124,17 @@ void PhysicsSystem::fixedStep(float dt) {
 // placed where their transform says; colliders whose placement on the body changed are rebuilt.
 void PhysicsSystem::followTransforms() {
     for (Body2D* b : bodies_) {
-        const Transform& t = b->owner->transform();
+        Transform& t = b->owner->transform();
         if (t.version() != b->seenVersion) {
             b2Vec2 p;
             float angle;
-            poseOf(t, p, angle);
+            if (!poseOf(t, p, angle)) {
+                log::warnf("{}: its position or rotation is not a number; it stays where its body is",
+                           b->owner->name());
+                p = b->body->GetPosition();
+                angle = b->body->GetAngle();
+                placeAt(t, p, angle);
+            }
             if (p != b->body->GetPosition() || angle != b->body->GetAngle()) {
                 b->body->SetTransform(p, angle);
                 if (b->body->GetType() != b2_staticBody)
@@ -152,6 +159,15 @@ void PhysicsSystem::writeTransforms() {
     for (Body2D* b : bodies_) {
         if (!b->rigidbody || !b->body->IsAwake() || b->body->GetType() == b2_staticBody)
             continue;
+        if (!b->body->GetPosition().IsValid() || !b2IsValid(b->body->GetAngle()) ||
+            !b->body->GetLinearVelocity().IsValid() || !b2IsValid(b->body->GetAngularVelocity())) {
+            // Forces beyond the float range overflow inside the step: the body goes back to its last pose.
+            log::warnf("{}: its motion overflowed; it is put back at rest", b->owner->name());
+            b->body->SetTransform(b->writtenPosition, b->writtenAngle);
+            b->body->SetLinearVelocity({0, 0});
+            b->body->SetAngularVelocity(0);
+            continue;
+        }
         b->rigidbody->applyConstraints();
         const b2Vec2 p = b->body->GetPosition();
         const float angle = b->body->GetAngle();

@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody2d.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -12,6 +13,15 @@ namespace tobbin {
 namespace {
 bool has(RigidbodyConstraints2D set, RigidbodyConstraints2D flag) {
     return (static_cast<int>(set) & static_cast<int>(flag)) != 0;
+}
+// A velocity, force or torque that is not a finite number would spread through Box2D to everything the
+// body touches: it is refused with a warning.
+bool finite(const Rigidbody2D& body, const char* what, glm::vec2 value) {
+    if (std::isfinite(value.x) && std::isfinite(value.y))
+        return true;
+    log::warnf("{}: {} of ({}, {}) is not a number; ignored", body.gameObject().name(), what, value.x,
+               value.y);
+    return false;
 }
 } // namespace
 
@@ -49,7 +59,7 @@ void Rigidbody2D::OnEnable() {
         return;
     b2BodyDef def;
     def.type = box2dType();
-    poseOf(transform(), def.position, def.angle);
+    startPoseOf(transform(), gameObject().name(), def.position, def.angle);
     def.gravityScale = gravityScale_;
     def.linearDamping = drag_;
     def.angularDamping = angularDrag_;
@@ -217,7 +227,7 @@ glm::vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::setVelocity(glm::vec2 v) {
-    if (body_.body)
+    if (body_.body && finite(*this, "a velocity", v))
         body_.body->SetLinearVelocity(toB2(v));
 }
 
@@ -226,7 +236,7 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
-    if (body_.body)
+    if (body_.body && finite(*this, "an angular velocity", {degreesPerSecond, 0}))
         body_.body->SetAngularVelocity(glm::radians(degreesPerSecond));
 }
 
@@ -245,7 +255,7 @@ float Rigidbody2D::rotation() const {
 }
 
 void Rigidbody2D::AddForce(glm::vec2 force, ForceMode2D mode) {
-    if (!body_.body)
+    if (!body_.body || !finite(*this, "a force", force))
         return;
     if (mode == ForceMode2D::Impulse)
         body_.body->ApplyLinearImpulseToCenter(toB2(force), true);
@@ -254,7 +264,7 @@ void Rigidbody2D::AddForce(glm::vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddForceAtPosition(glm::vec2 force, glm::vec2 position, ForceMode2D mode) {
-    if (!body_.body)
+    if (!body_.body || !finite(*this, "a force", force) || !finite(*this, "a force position", position))
         return;
     if (mode == ForceMode2D::Impulse)
         body_.body->ApplyLinearImpulse(toB2(force), toB2(position), true);
@@ -263,7 +273,7 @@ void Rigidbody2D::AddForceAtPosition(glm::vec2 force, glm::vec2 position, ForceM
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-    if (!body_.body)
+    if (!body_.body || !finite(*this, "a torque", {torque, 0}))
         return;
     if (mode == ForceMode2D::Impulse)
         body_.body->ApplyAngularImpulse(torque, true);

@@ -113,6 +113,11 @@ glm::vec2 ApplyVelocityOnDrag::Estimate(double now, glm::vec2 position) {
         pp = p;
     }
     glm::vec2 v = sum / -10.0f;
+    // Samples taken with the finger far off the screen can be so far apart that the speed is beyond the
+    // float range: no throw along that axis.
+    for (int axis = 0; axis < 2; ++axis)
+        if (!std::isfinite(v[axis]))
+            v[axis] = 0;
     return {std::min(v.x, 10.0f), std::min(v.y, 10.0f)};
 }
 

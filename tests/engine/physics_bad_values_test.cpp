@@ -4,6 +4,9 @@
 #include "engine/physics/geometry2d.hpp"
 #include "tests/engine/physics_support.hpp"
 
+#include <functional>
+#include <limits>
+
 namespace tobbin::testing {
 namespace {
 
@@ -58,6 +61,78 @@ TEST_F(PhysicsTest, HostileBodyAndShapeValuesAreClampedOrSkipped) {
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
     }
     EXPECT_GE(body("Draggy").drag(), 0);
+}
+
+// A motion or pose that is not a finite number never reaches Box2D (or is undone after the step that
+// overflowed): it would spread through contacts to everything the body touches and stay for good.
+TEST_F(PhysicsTest, MotionsAndPosesThatAreNotNumbersStayOutOfTheWorld) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody2D&)> act;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"Velocity",
+         [&](Rigidbody2D& b) {
+             b.setVelocity({-inf, 0});
+         },
+         "a velocity of (-inf, 0) is not a number"},
+        {"Spin", [&](Rigidbody2D& b) { b.setAngularVelocity(nan); }, "an angular velocity of (nan"},
+        {"Push",
+         [&](Rigidbody2D& b) {
+             b.AddForce({nan, 0}, ForceMode2D::Impulse);
+         },
+         "a force of (nan, 0)"},
+        {"Lever",
+         [&](Rigidbody2D& b) {
+             b.AddForceAtPosition({1, 0}, {inf, 0});
+         },
+         "a force position of (inf"},
+        {"Twist", [&](Rigidbody2D& b) { b.AddTorque(inf); }, "a torque of (inf"},
+        {"Overflow", // each force is a number, their sum is not
+         [&](Rigidbody2D& b) {
+             b.AddForce({3e38f, 0});
+             b.AddForce({3e38f, 0});
+         },
+         "Overflow: its motion overflowed; it is put back at rest"},
+        {"Moved",
+         [&](Rigidbody2D& b) {
+             b.transform().setPosition({nan, 0, 0});
+         },
+         "Moved: its position or rotation is not a number; it stays where its body is"},
+        {"Turned", [&](Rigidbody2D& b) { b.transform().setRotation(glm::quat(nan, 0, 0, 1)); },
+         "Turned: its position or rotation is not a number; it stays where its body is"},
+        {"Respawned",
+         [&](Rigidbody2D& b) {
+             b.gameObject().setActive(false);
+             b.transform().setPosition({0, nan, 0});
+             b.gameObject().setActive(true);
+         },
+         "Respawned: its position or rotation is not a number; its body starts at 0"},
+    };
+    // Each case stands on the ground with a box on top of it.
+    std::vector<nlohmann::json> objects{bodyNode("Ground", "static", false, {0, -1, 0}, {100, 1})};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const float x = 3.0f * static_cast<float>(i) - 12;
+        objects.push_back(bodyNode(cases[i].name, "dynamic", false, {x, 0, 0}));
+        objects.push_back(bodyNode(std::string(cases[i].name) + " Top", "dynamic", false, {x, 1, 0}));
+    }
+    loadJson(sceneOf(objects));
+    frames(5);
+    for (const Case& c : cases)
+        c.act(body(c.name));
+    frames(30);
+    for (const Case& c : cases)
+        EXPECT_TRUE(logs.contains(c.warning)) << c.name;
+    for (auto* b : FindObjectsOfType<Rigidbody2D>()) {
+        const glm::vec3 p = b->transform().position();
+        const glm::quat q = b->transform().rotation();
+        const glm::vec2 v = b->velocity();
+        EXPECT_TRUE(std::isfinite(p.x + p.y + p.z + q.w + q.x + q.y + q.z + v.x + v.y + b->angularVelocity()))
+            << b->gameObject().name();
+        EXPECT_LT(glm::length(glm::vec2(p)), 20) << b->gameObject().name();
+    }
 }
 
 } // namespace

@@ -121,6 +121,13 @@ TEST_F(TouchObjects, ThrowVelocityFromTheBufferedSamples) {
     // Two samples at the same time add nothing for the second.
     a->savedPosition = {0.0, glm::vec2(0, 0), 0.0, glm::vec2(5, 0)};
     EXPECT_NEAR(a->Estimate(0.1, {3, 0}).x, 3, 1e-4);
+    // Samples tens of decimal places apart (a finger far off the screen) give no throw instead of an
+    // infinite one.
+    a->savedPosition = {0.0,      glm::vec2(4.5e37f, 1), 1.0 / 60, glm::vec2(4.5e37f, 1.5f),
+                        2.0 / 60, glm::vec2(0, 2)};
+    const glm::vec2 far = a->Estimate(3.0 / 60, {0, 2.5f});
+    EXPECT_EQ(far.x, 0);
+    EXPECT_NEAR(far.y, 6, 1e-3);
 }
 
 struct OrderCase {

@@ -6,6 +6,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "tests/shared/shared_fixture.hpp"
+#include "tests/support/touch_script.hpp"
 
 namespace Quendle::testing {
 namespace {
@@ -40,6 +41,40 @@ TEST_F(SandboxWorld, ThingsThrownOutOfTheViewFallBackIn) {
         EXPECT_LT(p.x, halfW) << t.thing;
         EXPECT_GT(p.y, -3.0f) << t.thing; // back on the ground (or in the pond)
         EXPECT_LT(p.y, camera->orthographicSize) << t.thing;
+    }
+}
+
+// On a tiny window a jump of the finger to the float range takes the crate tens of decimal places away
+// and the throw's speed beyond the float range: the crate, and the things it lands on, must stay numbers.
+TEST_F(SandboxWorld, AThrowFromBeyondTheFloatRangeKeepsEveryThingInTheView) {
+    tobbin::EngineConfig cfg = defaultConfig();
+    cfg.width = 64;
+    cfg.height = 48;
+    restart(cfg);
+    ASSERT_NE(engine->scenes().loadScene("Sandbox"), nullptr);
+    frames(120); // everything at rest
+    const glm::vec3 crate = tobbin::GameObject::find("Crate C")->transform().position();
+    play({{1, fingerAtWorld("began", crate.x, crate.y)},
+          {2, finger("moved", -3e38f, 20)},
+          {3, finger("moved", -3e38f, 24)},
+          {4, finger("moved", 32, 20)},
+          {5, finger("ended", 32, 20)}});
+    tobbin::Camera* camera = tobbin::Camera::main();
+    const float halfW = camera->orthographicSize * camera->aspect(), halfH = camera->orthographicSize;
+    int wrong = 0; // frames on which a body's state was not a number
+    for (int f = 0; f < 400; ++f) {
+        frames(1);
+        for (auto* body : tobbin::FindObjectsOfType<tobbin::Rigidbody2D>()) {
+            const glm::vec2 p = body->transform().position(), v = body->velocity();
+            if (!std::isfinite(p.x + p.y + v.x + v.y + body->rotation() + body->angularVelocity()))
+                ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    for (auto* body : tobbin::FindObjectsOfType<tobbin::Rigidbody2D>()) {
+        const glm::vec3 p = body->transform().position();
+        EXPECT_TRUE(p.x > -halfW - 1 && p.x < halfW + 1 && p.y > -halfH && p.y < halfH)
+            << body->gameObject().name() << " at " << p.x << ", " << p.y;
     }
 }
 
