@@ -102,3 +102,5 @@ TOBBIN_ENUM(Quendle::Tobbinvale::ESeason, {"Spring", Quendle::Tobbinvale::ESeaso
             {"Summer", Quendle::Tobbinvale::ESeason::Summer},
             {"Autumn", Quendle::Tobbinvale::ESeason::Autumn},
             {"Winter", Quendle::Tobbinvale::ESeason::Winter})
+TOBBIN_ENUM(Quendle::Tobbinvale::EDayTime, {"Day", Quendle::Tobbinvale::EDayTime::Day},
+            {"Night", Quendle::Tobbinvale::EDayTime::Night})

@@ -1,0 +1,93 @@
+// Day and night in the real town: a tap on the sun brings the night (the moon, the stars, the night sky)
+// and a tap on the moon brings the day back, also after going to the menu and into the town again.
+
+#include "engine/anim/animator.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/render/camera.hpp"
+#include "game/environment/g_season.hpp"
+#include "game/town/block_manager.hpp"
+#include "tests/shared/shared_fixture.hpp"
+#include "tests/support/touch_script.hpp"
+
+#include <string>
+
+namespace Quendle::testing {
+namespace {
+
+using tobbin::GameObject;
+using namespace Tobbinvale;
+
+class TownNight : public SharedTest {
+public:
+    void SetUp() override {
+        SharedTest::SetUp();
+        restartAt("2026-07-14T12:00", smallScreenConfig());
+    }
+    void openTown() {
+        ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
+        auto* blocks = GameObject::find("Scroller")->getComponent<BlockManager>();
+        for (int i = 0; i < 300 && !blocks->ready(); ++i)
+            frames(1);
+        ASSERT_TRUE(blocks->ready());
+    }
+    // Frames until the game time reaches t seconds.
+    void until(double t) {
+        while (engine->time().time < t)
+            frames(1);
+    }
+    static GSeason& season() { return GSeason::Instance(); }
+    static std::string state(const char* path) {
+        auto* a = GameObject::find("Main Camera")->transform().find(path)->gameObject().getComponent<tobbin::Animator>();
+        return std::string(a->currentStateInfo().shortName);
+    }
+    static tobbin::Color sky() { return tobbin::Camera::main()->backgroundColor; }
+    // The night in the town as the sky shows it (the switch, a star, the sky colour).
+    void expectNight(bool night) {
+        EXPECT_EQ(season().IsNight(), night);
+        EXPECT_EQ(state("SkySwitch"), night ? "Moon" : "Sun");
+        EXPECT_EQ(state("Stars/Star 1"), night ? "Star_Loop" : "Star_Out");
+        EXPECT_EQ(sky(), night ? season().SkyboxNight : season().SkyboxDay);
+    }
+};
+
+TEST_F(TownNight, ATapOnTheSunBringsTheNightAndOneOnTheMoonTheDay) {
+    openTown();
+    std::string error;
+    auto timeline = tobbin::InputTimeline::load(fixtures() / "town" / "sky_tap.json", error);
+    ASSERT_TRUE(timeline) << error;
+    tobbin::InputSystem::instance()->setTimeline(*timeline);
+    until(2.9);
+    EXPECT_EQ(state("SkySwitch"), "Sun");
+    EXPECT_EQ(state("Stars/Star 1"), "Hidden");
+    until(4.5);
+    expectNight(true);
+    until(7.5);
+    expectNight(false);
+}
+
+TEST_F(TownNight, MenuAndBackTwiceThenTheSkySwitchReachesOnlyTheLiveTown) {
+    openTown();
+    const std::size_t listeners = season().changeDay.size();
+    for (int trip = 0; trip < 2; ++trip) {
+        ASSERT_TRUE(engine->scenes().loadScene("Menu"));
+        frames(30);
+        EXPECT_EQ(season().changeDay.size(), listeners - 1) << "the switch left with its town";
+        openTown();
+    }
+    EXPECT_EQ(season().changeDay.size(), listeners);
+    frames(60);
+    const double now = engine->time().time;
+    play({{1, fingerAtWorld("began", 4.7f, 2.35f)}, {3, fingerAtWorld("ended", 4.7f, 2.35f)}});
+    until(now + 1.5);
+    expectNight(true);
+    play({{1, fingerAtWorld("began", 4.7f, 2.35f)}, {3, fingerAtWorld("ended", 4.7f, 2.35f)}});
+    until(now + 2.5);
+    EXPECT_TRUE(season().IsNight()) << "still resting";
+    until(now + 3);
+    play({{1, fingerAtWorld("began", 4.7f, 2.35f)}, {3, fingerAtWorld("ended", 4.7f, 2.35f)}});
+    until(now + 4.5);
+    expectNight(false);
+}
+
+} // namespace
+} // namespace Quendle::testing
