@@ -21,9 +21,10 @@ void NightSwitch::Awake() {
     MonoSingletonBase::Awake();
     _collider = getComponent<tobbin::Collider2D>();
     if (!_collider)
-        tobbin::log::warnOnce("NightSwitch:collider",
-                              fmt::format("NightSwitch on \"{}\" has no 2D collider: it never rests after a press",
-                                          gameObject().path()));
+        tobbin::log::warnOnce(
+            "NightSwitch:collider",
+            fmt::format("NightSwitch on \"{}\" has no 2D collider: it never rests after a press",
+                        gameObject().path()));
     changeDayId_ = GSeason::Instance().changeDay.add(*this, [this](EDayTime time) { ChangeDay(time); });
 }
 

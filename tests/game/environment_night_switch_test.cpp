@@ -39,25 +39,25 @@ public:
     static constexpr float kSkyX = 4, kSkyY = 2;
     // A sky switch with two stars, a bed that brings the night and a rooster that brings the day.
     void sky(bool withSwitch = true) {
-        nlohmann::json objects = {cameraNode(),
-                                  {{"name", "Touch"},
-                                   {"components", {{{"type", "TouchEventManager"}, {"triggerTouchable", true}}}}},
-                                  star("Star1", -1),
-                                  star("Star2", 1),
-                                  dayThing("Bed", "Night", -3),
-                                  dayThing("Rooster", "Day", 3)};
+        nlohmann::json objects = {
+            cameraNode(),
+            {{"name", "Touch"},
+             {"components", {{{"type", "TouchEventManager"}, {"triggerTouchable", true}}}}},
+            star("Star1", -1),
+            star("Star2", 1),
+            dayThing("Bed", "Night", -3),
+            dayThing("Rooster", "Day", 3)};
         if (withSwitch)
-            objects.push_back(
-                {{"name", "Sky"},
-                 {"position", {kSkyX, kSkyY, 0}},
-                 {"components",
-                  {{{"type", "CircleCollider2D"}, {"isTrigger", true}, {"radius", 0.8}},
-                   {{"type", "Animator"}, {"controller", "anim/town/SkySwitch.json"}},
-                   {{"type", "NightSwitch"},
-                    {"Stars",
-                     {{{"ref", "Star1"}, {"component", "Animator"}},
-                      {{"ref", "Star2"}, {"component", "Animator"}}}}}}},
-                 {"children", {{{"name", "Sun"}}, {{"name", "Moon"}, {"active", false}}}}});
+            objects.push_back({{"name", "Sky"},
+                               {"position", {kSkyX, kSkyY, 0}},
+                               {"components",
+                                {{{"type", "CircleCollider2D"}, {"isTrigger", true}, {"radius", 0.8}},
+                                 {{"type", "Animator"}, {"controller", "anim/town/SkySwitch.json"}},
+                                 {{"type", "NightSwitch"},
+                                  {"Stars",
+                                   {{{"ref", "Star1"}, {"component", "Animator"}},
+                                    {{"ref", "Star2"}, {"component", "Animator"}}}}}}},
+                               {"children", {{{"name", "Sun"}}, {{"name", "Moon"}, {"active", false}}}}});
         loadJson({{"objects", objects}});
         frames(2);
     }
@@ -70,7 +70,8 @@ public:
     static GameObject& skyObject() { return *GameObject::find("Sky"); }
     static bool resting() { return !skyObject().getComponent<tobbin::Collider2D>()->enabled(); }
     static std::string state(const char* object) {
-        return std::string(GameObject::find(object)->getComponent<tobbin::Animator>()->currentStateInfo().shortName);
+        return std::string(
+            GameObject::find(object)->getComponent<tobbin::Animator>()->currentStateInfo().shortName);
     }
     static float starTime(const char* object) {
         return GameObject::find(object)->getComponent<tobbin::Animator>()->currentStateInfo().normalizedTime;
@@ -117,7 +118,7 @@ TEST_F(SkySwitch, ARestCutShortWhenTheSwitchIsDisabledEndsWithIt) {
     ASSERT_TRUE(resting());
 
     GameObject& switchObject = skyObject(); // not found by name while inactive
-    switchObject.setActive(false);        // mid-rest, e.g. while a workshop's camera shows
+    switchObject.setActive(false);          // mid-rest, e.g. while a workshop's camera shows
     frames(5);
     switchObject.setActive(true);
     frames(1);

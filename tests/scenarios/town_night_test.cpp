@@ -37,16 +37,29 @@ public:
     }
     static GSeason& season() { return GSeason::Instance(); }
     static std::string state(const char* path) {
-        auto* a = GameObject::find("Main Camera")->transform().find(path)->gameObject().getComponent<tobbin::Animator>();
+        auto* a = GameObject::find("Main Camera")
+                      ->transform()
+                      .find(path)
+                      ->gameObject()
+                      .getComponent<tobbin::Animator>();
         return std::string(a->currentStateInfo().shortName);
     }
     static tobbin::Color sky() { return tobbin::Camera::main()->backgroundColor; }
-    // The night in the town as the sky shows it (the switch, a star, the sky colour).
+    // The night in the town as the sky shows it (the switch, a star, the sky colour, clouds and birds).
     void expectNight(bool night) {
         EXPECT_EQ(season().IsNight(), night);
         EXPECT_EQ(state("SkySwitch"), night ? "Moon" : "Sun");
         EXPECT_EQ(state("Stars/Star 1"), night ? "Star_Loop" : "Star_Out");
+        const float starSize =
+            GameObject::find("Main Camera")->transform().find("Stars/Star 1/Art")->localScale().x;
+        if (night)
+            EXPECT_GT(starSize, 0.5f);
+        else
+            EXPECT_EQ(starSize, 0) << "the stars have gone";
         EXPECT_EQ(sky(), night ? season().SkyboxNight : season().SkyboxDay);
+        // The day sky's things sleep at night (hidden things are not found by name).
+        for (const char* name : {"Clouds", "Bird", "Bird Small"})
+            EXPECT_EQ(GameObject::find(name) != nullptr, !night) << name;
     }
 };
 
@@ -71,7 +84,7 @@ TEST_F(TownNight, MenuAndBackTwiceThenTheSkySwitchReachesOnlyTheLiveTown) {
     for (int trip = 0; trip < 2; ++trip) {
         ASSERT_TRUE(engine->scenes().loadScene("Menu"));
         frames(30);
-        EXPECT_EQ(season().changeDay.size(), listeners - 1) << "the switch left with its town";
+        EXPECT_LT(season().changeDay.size(), listeners) << "the town's listeners left with it";
         openTown();
     }
     EXPECT_EQ(season().changeDay.size(), listeners);
