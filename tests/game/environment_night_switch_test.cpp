@@ -7,6 +7,7 @@
 #include "game/environment/g_season.hpp"
 #include "game/environment/night_switch.hpp"
 #include "game/environment/night_switch_on_object.hpp"
+#include "tests/game/street_block.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
@@ -147,6 +148,28 @@ TEST_F(SkySwitch, ABedBringsTheNightAndARoosterTheDayWithOrWithoutASwitch) {
         EXPECT_FALSE(night());
         EXPECT_FALSE(GameObject::find("[SINGLETON]NightSwitch")) << "no bare switch is made";
     }
+}
+
+TEST_F(SkySwitch, InTheBlueHouseTheBedBringsTheNightAndTheAlarmClockTheDay) {
+    restartAt("2026-07-14T12:00");
+    loadJson(streetBlock(nlohmann::json::array({at("houses/HouseBlue", 0, 0)})));
+    frames(2);
+    tap(1.5f, 0); // the front fades open
+    frames(60);
+    auto tapOn = [&](const char* name) {
+        GameObject* g = GameObject::find(name);
+        ASSERT_TRUE(g) << name;
+        const glm::vec3 p = g->transform().position();
+        tap(p.x, p.y);
+    };
+    tapOn("AlarmClock");
+    EXPECT_FALSE(night());
+    tapOn("Blanket");
+    EXPECT_TRUE(night());
+    tapOn("Blanket");
+    EXPECT_TRUE(night());
+    tapOn("AlarmClock");
+    EXPECT_FALSE(night());
 }
 
 } // namespace

@@ -20,7 +20,7 @@ glm::vec3 placeOf(const Path_1& p) {
 }
 
 TEST_F(TownMovers, EveryLoopingMoverOfTheTownClosesItsLoopWithoutAJump) {
-    restartSmall();
+    restartAt("2026-07-14T12:00", smallScreenConfig()); // by day: the birds sleep at night
     ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
     frames(120);
     std::vector<Path_1*> movers;
