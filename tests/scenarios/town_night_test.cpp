@@ -5,8 +5,7 @@
 #include "engine/input/input_system.hpp"
 #include "engine/render/camera.hpp"
 #include "game/environment/g_season.hpp"
-#include "game/town/block_manager.hpp"
-#include "tests/shared/shared_fixture.hpp"
+#include "tests/scenarios/town_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
 #include <string>
@@ -17,18 +16,11 @@ namespace {
 using tobbin::GameObject;
 using namespace Tobbinvale;
 
-class TownNight : public SharedTest {
+class TownNight : public TownTest {
 public:
     void SetUp() override {
-        SharedTest::SetUp();
+        TownTest::SetUp();
         restartAt("2026-07-14T12:00", smallScreenConfig());
-    }
-    void openTown() {
-        ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
-        auto* blocks = GameObject::find("Scroller")->getComponent<BlockManager>();
-        for (int i = 0; i < 300 && !blocks->ready(); ++i)
-            frames(1);
-        ASSERT_TRUE(blocks->ready());
     }
     // Frames until the game time reaches t seconds.
     void until(double t) {

@@ -10,7 +10,7 @@
 #include "game/environment/night_by_blocks.hpp"
 #include "game/environment/season_switch_transition.hpp"
 #include "game/town/block_manager.hpp"
-#include "tests/shared/shared_fixture.hpp"
+#include "tests/scenarios/town_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
 namespace Quendle::testing {
@@ -19,18 +19,14 @@ namespace {
 using tobbin::GameObject;
 using namespace Tobbinvale;
 
-class TownSeasons : public SharedTest {
+class TownSeasons : public TownTest {
 public:
     void SetUp() override {
-        SharedTest::SetUp();
+        TownTest::SetUp();
         restartAt("2026-07-01T12:00", smallScreenConfig()); // a summer noon
     }
     void openTown() {
-        ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
-        auto* blocks = GameObject::find("Scroller")->getComponent<BlockManager>();
-        for (int i = 0; i < 300 && !blocks->ready(); ++i)
-            frames(1);
-        ASSERT_TRUE(blocks->ready());
+        TownTest::openTown();
         frames(60);
     }
     static GSeason& season() { return GSeason::Instance(); }
