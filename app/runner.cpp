@@ -46,6 +46,10 @@ fs::path findDataDir(const Options& o, const char* argv0) {
     return "data";
 }
 
+// When the process started, as near as the program can tell: when its static objects are made, after the
+// dynamic loader has mapped the libraries.
+const auto g_started = std::chrono::steady_clock::now();
+
 double percentile(std::vector<double> v, double q) {
     if (v.empty())
         return 0;
@@ -83,7 +87,7 @@ void catchStopSignals() {
     std::signal(SIGINT, onStopSignal);
 }
 
-void printBench(const std::vector<FrameTimings>& t, const std::vector<double>& frame) {
+void printBench(const std::vector<FrameTimings>& t, const std::vector<double>& frame, double firstFrameAt) {
     auto column = [&](const char* name, auto pick) {
         std::vector<double> v;
         v.reserve(t.size());
@@ -93,6 +97,8 @@ void printBench(const std::vector<FrameTimings>& t, const std::vector<double>& f
                     percentile(v, 0.9), percentile(v, 0.99), percentile(v, 1.0));
     };
     std::printf("frames: %zu\n", t.size());
+    if (!t.empty())
+        std::printf("start    ms  first frame drawn %.1f after the process started\n", firstFrameAt);
     column("update", [](const FrameTimings& f) { return f.update; });
     column("physics", [](const FrameTimings& f) { return f.physics; });
     column("render", [](const FrameTimings& f) { return f.render; });
@@ -204,6 +210,7 @@ int run(const Options& o, const char* argv0) {
         // Frame times are kept only when asked for, so a long run does not grow with its length.
         std::vector<FrameTimings> timings;
         std::vector<double> frameMs;
+        double firstFrameAt = 0;
         if (o.bench) {
             timings.reserve(static_cast<std::size_t>(std::max(0, o.frames)));
             frameMs.reserve(timings.capacity());
@@ -215,12 +222,14 @@ int run(const Options& o, const char* argv0) {
                 return kStrictExit;
             if (!o.bench)
                 continue;
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            const auto t1 = std::chrono::steady_clock::now();
+            if (i == 0)
+                firstFrameAt = std::chrono::duration<double, std::milli>(t1 - g_started).count();
+            frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             timings.push_back(engine.lastFrameTimings());
         }
         if (o.bench)
-            printBench(timings, frameMs);
+            printBench(timings, frameMs, firstFrameAt);
     } else if (rs && rs->ready()) {
         runWindowed(engine, *rs, o);
         if (strictStop(o))

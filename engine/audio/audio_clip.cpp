@@ -9,11 +9,15 @@
 #include <SDL.h>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace tobbin {
 namespace {
 
 std::atomic<int> g_nextClipId{1};
+
+std::mutex g_unmadeMutex;
+std::vector<std::weak_ptr<LazySamples>> g_unmade;
 
 std::shared_ptr<AudioClip> loadWav(const std::string& name, const std::string& file) {
     SDL_AudioSpec wav;
@@ -49,9 +53,33 @@ std::shared_ptr<AudioClip> loadWav(const std::string& name, const std::string& f
 
 } // namespace
 
+const std::vector<std::int16_t>& LazySamples::get() {
+    std::call_once(once_, [this] {
+        samples_ = make_();
+        make_ = nullptr;
+        made_ = true;
+    });
+    return samples_;
+}
+
 AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<std::int16_t> samples)
     : name_(std::move(name)), id_(g_nextClipId++), frequency_(frequency), channels_(channels),
+      frames_(channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0),
       samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string name, int frequency, int channels, std::size_t frames,
+                     std::function<std::vector<std::int16_t>()> make)
+    : name_(std::move(name)), id_(g_nextClipId++), frequency_(frequency), channels_(channels),
+      frames_(frames), lazy_(std::make_shared<LazySamples>(std::move(make))) {
+    std::lock_guard lock(g_unmadeMutex);
+    std::erase_if(g_unmade, [](const std::weak_ptr<LazySamples>& w) { return w.expired(); });
+    g_unmade.push_back(lazy_);
+}
+
+std::vector<std::weak_ptr<LazySamples>> AudioClip::takeUnmade() {
+    std::lock_guard lock(g_unmadeMutex);
+    return std::exchange(g_unmade, {});
+}
 
 AudioClip::~AudioClip() {
     if (AudioSystem* a = AudioSystem::current())

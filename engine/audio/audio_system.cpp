@@ -34,10 +34,20 @@ AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
     g_audio = this;
     const char* env = std::getenv("TOBBIN_AUDIO");
     std::string_view choice = env ? env : (engine.config().headless ? "loopback" : "device");
-    if (choice == "loopback")
-        openLoopback();
-    else if (choice == "device")
-        openDevice();
+    if (choice == "loopback" || choice == "device")
+        opening_ = std::async(std::launch::async, [this, loopback = choice == "loopback"] {
+            loopback ? openLoopback() : openDevice();
+        });
+    else
+        ready();
+}
+
+void AudioSystem::ready() {
+    if (opened_)
+        return;
+    opened_ = true;
+    if (opening_.valid())
+        opening_.get();
     if (!context_) {
         log::warn("No audio device: the game runs silent");
         output_ = AudioOutput::None;
@@ -49,6 +59,7 @@ AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
 }
 
 AudioSystem::~AudioSystem() {
+    ready();
     for (AudioSource* s : sources_)
         s->detachOutput();
     if (context_) {
@@ -99,6 +110,7 @@ void AudioSystem::openDevice() {
 }
 
 void AudioSystem::setVolume(float v) {
+    ready();
     volume_ = std::max(0.0f, v);
     if (context_)
         alListenerf(AL_GAIN, volume_);
@@ -110,6 +122,8 @@ void AudioSystem::startCapture() {
 }
 
 void AudioSystem::endOfFrame() {
+    ready();
+    clipMaker_.add(AudioClip::takeUnmade());
     for (AudioSource* s : sources_)
         s->sync();
     if (output_ != AudioOutput::Loopback)
@@ -142,6 +156,7 @@ bool AudioSystem::writeCapture(const std::string& path) const {
 }
 
 unsigned AudioSystem::bufferFor(const AudioClip& clip) {
+    ready();
     if (!context_ || clip.silent())
         return 0;
     if (auto it = buffers_.find(clip.id()); it != buffers_.end())
@@ -161,6 +176,7 @@ unsigned AudioSystem::bufferFor(const AudioClip& clip) {
 }
 
 void AudioSystem::forgetClip(int clipId) {
+    ready();
     auto it = buffers_.find(clipId);
     if (it == buffers_.end())
         return;
@@ -172,6 +188,7 @@ void AudioSystem::forgetClip(int clipId) {
 }
 
 unsigned AudioSystem::newSource() {
+    ready();
     if (!context_)
         return 0;
     ALuint source = 0;
@@ -186,6 +203,7 @@ unsigned AudioSystem::newSource() {
 }
 
 void AudioSystem::deleteSource(unsigned source) {
+    ready();
     if (context_ && source)
         alDeleteSources(1, &source);
 }
@@ -198,6 +216,7 @@ void AudioSystem::remove(AudioSource& s) {
 }
 
 void AudioSystem::dump(nlohmann::json& out) {
+    ready();
     static const char* outputs[] = {"none", "loopback", "device"};
     nlohmann::json playing = nlohmann::json::array();
     for (AudioSource* s : sources_)

@@ -5,12 +5,15 @@
 // every frame, exactly as many samples as the frame's real-time delta: playback advances with the frames,
 // whatever the machine's speed, and the mixed output can be captured. Windowed runs open the default
 // device. TOBBIN_AUDIO=none|loopback|device overrides the choice. Without any device the game runs silent
-// (sources never play) after one warning.
+// (sources never play) after one warning. The device is opened on another thread while the first scene
+// loads (the library takes a while to find its back-ends) and waited for where it is first needed.
 
+#include "engine/audio/clip_maker.hpp"
 #include "engine/core/engine.hpp"
 
 #include <AL/alc.h>
 #include <cstdint>
+#include <future>
 #include <unordered_map>
 #include <vector>
 
@@ -29,8 +32,14 @@ public:
     // The audio system of the running engine, or nullptr.
     static AudioSystem* current();
 
-    AudioOutput output() const { return output_; }
-    bool audible() const { return context_ != nullptr; }
+    AudioOutput output() {
+        ready();
+        return output_;
+    }
+    bool audible() {
+        ready();
+        return context_ != nullptr;
+    }
     int sampleRate() const { return rate_; }
     // Seconds rendered so far by the loopback device.
     double renderedSeconds() const { return static_cast<double>(rendered_) / rate_; }
@@ -65,6 +74,8 @@ public:
     void removeListener() { --listeners_; }
 
 private:
+    // Waits for the device being opened, then makes its context current (once).
+    void ready();
     void openLoopback();
     void openDevice();
     void render(std::size_t frames);
@@ -86,6 +97,9 @@ private:
     std::unordered_map<int, unsigned> buffers_; // clip id → OpenAL buffer
     std::vector<AudioSource*> sources_;
     int listeners_ = 0;
+    std::future<void> opening_;
+    bool opened_ = false;
+    ClipMaker clipMaker_; // the samples of sound recipes, made after the frame that loaded them is drawn
 };
 
 } // namespace tobbin

@@ -234,13 +234,17 @@ std::shared_ptr<AudioClip> synthesize(const nlohmann::json& recipe, const std::s
             end = std::max(end, n.start + n.duration + n.release);
         if (end > kMaxSeconds)
             throw Fault("/", "the sound would last over " + std::to_string(kMaxSeconds) + " s");
-        std::vector<float> mix(static_cast<std::size_t>(end * static_cast<float>(rate)), 0.0f);
-        for (auto& n : notes)
-            render(n, rate, mix);
-        std::vector<std::int16_t> samples(mix.size());
-        for (std::size_t i = 0; i < mix.size(); ++i)
-            samples[i] = static_cast<std::int16_t>(std::clamp(mix[i] * gain, -1.0f, 1.0f) * 32767.0f);
-        return std::make_shared<AudioClip>(name, rate, 1, std::move(samples));
+        const auto frames = static_cast<std::size_t>(end * static_cast<float>(rate));
+        return std::make_shared<AudioClip>(
+            name, rate, 1, frames, [notes = std::move(notes), rate, gain, frames] {
+                std::vector<float> mix(frames, 0.0f);
+                for (auto& n : notes)
+                    render(n, rate, mix);
+                std::vector<std::int16_t> samples(mix.size());
+                for (std::size_t i = 0; i < mix.size(); ++i)
+                    samples[i] = static_cast<std::int16_t>(std::clamp(mix[i] * gain, -1.0f, 1.0f) * 32767.0f);
+                return samples;
+            });
     } catch (const Fault& f) {
         log::warnf("{}: {}: {}; the sound stays silent", name, f.where, f.what());
     } catch (const nlohmann::json::exception& e) {

@@ -13,6 +13,7 @@
 // vibrato is [rate in Hz, depth as a fraction of the frequency]; partials add overtones as [ratio, level].
 // A melody is a row of notes (or "-" for a rest), one beat each at tempo beats a minute, whose other keys
 // apply to every note. A faulty recipe gives a silent clip and one warning naming the file and the place.
+// The recipe is read at once; its samples are made when first used (see AudioClip).
 
 #include "engine/audio/audio_clip.hpp"
 

@@ -2,13 +2,16 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/audio/synth.hpp"
 #include "engine/core/dump.hpp"
 #include "engine/core/resources.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace tobbin::testing {
 namespace {
@@ -158,6 +161,38 @@ TEST_F(AudioTest, EveryRecipeIsShortAndBelowFullScale) {
             EXPECT_LT(clip->length(), 1.5f);
     }
     EXPECT_GE(count, 20);
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+// Loading a recipe only reads it: its length is known at once, its samples are made in the background once
+// the frame has been drawn, or on the spot by a sound played before that; the samples are the same.
+TEST_F(AudioTest, RecipesAreMadeAfterTheFrameThatLoadedThem) {
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (const auto& entry : std::filesystem::directory_iterator(engine->resources().fullPath("audio")))
+        if (entry.path().extension() == ".json")
+            clips.push_back(AssetRef<AudioClip>("audio/" + entry.path().filename().string()).shared());
+    ASSERT_GE(clips.size(), 20u);
+    for (auto& c : clips) {
+        EXPECT_FALSE(c->made()) << c->name();
+        EXPECT_GT(c->length(), 0.0f) << c->name();
+    }
+    synthesize(fixture("tone.json"), fixture("tone.json")).reset(); // dropped before its turn
+    AudioSource& s = source(fixture("tone.json"));
+    s.play();
+    EXPECT_TRUE(s.clip->made()) << "played before the frame was drawn: made on the spot";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until &&
+           !std::all_of(clips.begin(), clips.end(), [](auto& c) { return c->made(); })) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (auto& c : clips) {
+        SCOPED_TRACE(c->name());
+        ASSERT_TRUE(c->made());
+        EXPECT_EQ(c->samples().size(), c->frames() * static_cast<std::size_t>(c->channels()));
+        EXPECT_EQ(c->samples(),
+                  synthesize(c->name(), engine->resources().fullPath(c->name()).string())->samples());
+    }
     EXPECT_TRUE(logs.lines().empty());
 }
 
