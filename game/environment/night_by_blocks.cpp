@@ -41,10 +41,10 @@ void paintTree(GameObject* go, tobbin::Color c, bool bfChar, int characterLayer,
         const GSeason& season = GSeason::Instance();
         if (go->layer() == characterLayer)
             c = season.characterWithoutLight;
-        else if (auto* attach = go->getComponent<ObjectAttach>())
+        else if (auto* attach = registeredComponent<ObjectAttach>(*go))
             c = attach->Owner() ? season.characterWithoutLight : season.objectWithoutLight;
     }
-    if (auto* r = go->getComponent<tobbin::Renderer>())
+    if (auto* r = registeredComponent<tobbin::Renderer>(*go))
         TintCache::blocks().paint(*r, c);
     for (GameObject* child : go->children())
         paintTree(child, c, bfChar, characterLayer, night);

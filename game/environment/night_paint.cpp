@@ -4,6 +4,8 @@
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 
+#include <string_view>
+
 namespace Quendle::Tobbinvale {
 
 int tintKey(const tobbin::Color& c) {
@@ -21,30 +23,49 @@ TintCache& TintCache::lamps() {
     return cache;
 }
 
+namespace {
+// Whether a name marks a thing that colours its own material ("Floor" or "FX" in it), in one pass.
+bool ownMaterialName(std::string_view name) {
+    for (std::size_t at = name.find('F'); at != std::string_view::npos; at = name.find('F', at + 1)) {
+        const std::string_view rest = name.substr(at);
+        if (rest.starts_with("FX") || rest.starts_with("Floor"))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void TintCache::paint(tobbin::Renderer& r, const tobbin::Color& c) {
     const tobbin::Material* shared = r.sharedMaterial();
     const tobbin::MaterialEffect effect = shared ? shared->effect : tobbin::MaterialEffect::Sprite;
     if (effect == tobbin::MaterialEffect::Overlay || effect == tobbin::MaterialEffect::Wipe)
         return;
-    const std::string& name = r.gameObject().name();
-    if (name.find("Floor") != std::string::npos || name.find("FX") != std::string::npos) {
+    if (ownMaterialName(r.gameObject().name())) {
         r.material()->setColor("_Color", c);
         return;
     }
-    auto& slot = materials_[{static_cast<int>(effect), tintKey(c)}];
-    if (!slot) {
-        slot = shared ? std::make_shared<tobbin::Material>(*shared) : std::make_shared<tobbin::Material>();
-        slot->setColor("_Color", c);
+    // A repaint gives one colour to many renderers in a row: the last material found is tried first.
+    const std::pair<int, int> key{static_cast<int>(effect), tintKey(c)};
+    if (!last_ || lastKey_ != key) {
+        auto& slot = materials_[key];
+        if (!slot) {
+            slot =
+                shared ? std::make_shared<tobbin::Material>(*shared) : std::make_shared<tobbin::Material>();
+            slot->setColor("_Color", c);
+        }
+        last_ = slot;
+        lastKey_ = key;
     }
-    if (r.sharedMaterial() != slot.get())
-        r.setSharedMaterial(slot);
+    if (r.sharedMaterial() != last_.get())
+        r.setSharedMaterial(last_);
 }
 
 bool paintable(tobbin::GameObject& go, bool night) {
-    const std::string& tag = go.tag();
-    if (tag == "LighterThanNight")
+    using namespace std::string_view_literals;
+    const std::string_view tag = go.tag(); // lengths first: most things carry no marker
+    if (tag == "LighterThanNight"sv)
         return false;
-    if (tag == "DiplayDuringNight") {
+    if (tag == "DiplayDuringNight"sv) {
         go.setActive(night);
         return false;
     }

@@ -8,13 +8,14 @@
 // Effect quads (overlay, wipe) are never painted.
 
 #include "engine/core/color.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/reflection.hpp"
 
 #include <map>
 #include <memory>
 #include <utility>
 
 namespace tobbin {
-class GameObject;
 class Material;
 class Renderer;
 } // namespace tobbin
@@ -36,7 +37,19 @@ public:
 private:
     // Keyed by the material's effect too, so a sprite never takes a tint material or the reverse.
     std::map<std::pair<int, int>, std::shared_ptr<tobbin::Material>> materials_;
+    std::shared_ptr<tobbin::Material> last_;
+    std::pair<int, int> lastKey_{};
 };
+
+// The first component of a registered type on go, found through the type table (pointer compares, where a
+// failed dynamic_cast compares type names): the painters look at every thing of the street at a switch.
+template <class T> T* registeredComponent(const tobbin::GameObject& go) {
+    const tobbin::TypeInfo& want = T::staticType();
+    for (const auto& c : go.components())
+        if (!c->destroyPending() && c->type().isA(want))
+            return static_cast<T*>(c.get());
+    return nullptr;
+}
 
 // The markers of one thing: false when it and its subtree are not to be painted (a "DiplayDuringNight"
 // thing is shown or hidden here).
