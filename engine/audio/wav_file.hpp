@@ -7,8 +7,8 @@
 
 namespace tobbin {
 
-// Writes through a temporary file next to path that is renamed into place, so a failed run never leaves
-// half a file; false (and one logged error) when the file cannot be written.
+// Written as an output the user named (files::writeOutput): a file is replaced whole, a pipe or a device is
+// written in place; false (and one logged error) when it cannot be written.
 bool writeWav(const std::string& path, int sampleRate, const std::vector<std::int16_t>& samples);
 
 } // namespace tobbin

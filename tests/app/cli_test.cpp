@@ -11,8 +11,10 @@
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -114,20 +116,34 @@ TEST_F(Cli, ALongSceneNameIsAnErrorNotACrash) {
 }
 
 TEST_F(Cli, OutputsAreWholeFilesAndAFailedWriteIsAnError) {
-    const fs::path dump = dir / "state.json", shot = dir / "frame.png";
+    const fs::path dump = dir / "state.json", shot = dir / "frame.png", sound = dir / "sound.wav";
     std::ofstream(dump) << "old";
-    Outcome ok =
-        run({"--frames", "2", "--scene", "Empty", "--dump", dump.string(), "--screenshot", shot.string()});
+    Outcome ok = run({"--frames", "2", "--scene", "Empty", "--dump", dump.string(), "--screenshot",
+                      shot.string(), "--audio-out", sound.string()});
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     std::ifstream in(dump);
     EXPECT_FALSE(nlohmann::json::parse(in, nullptr, false).is_discarded());
     EXPECT_GT(fs::file_size(shot), 100u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3); // no temporaries
-    for (const char* option : {"--dump", "--screenshot"}) {
+    EXPECT_GE(fs::file_size(sound), 44u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4); // no temporaries
+    for (const char* option : {"--dump", "--screenshot", "--audio-out"}) {
         Outcome full = run({"--frames", "1", "--scene", "Empty", option, "/dev/full"});
         EXPECT_EQ(full.exitCode, 1) << option << "\n" << full.output;
         EXPECT_NE(full.output.find("Cannot write"), std::string::npos) << option << "\n" << full.output;
     }
+
+    // A pipe is written in place: renaming a temporary over it would replace it with a plain file.
+    const fs::path pipe = dir / "sound.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Outcome piped = run({"--frames", "1", "--scene", "Empty", "--audio-out", pipe.string()});
+    EXPECT_EQ(piped.exitCode, 0) << piped.output;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    char head[4] = {};
+    EXPECT_EQ(::read(reader, head, 4), 4);
+    EXPECT_EQ(std::string(head, 4), "RIFF");
+    ::close(reader);
 }
 
 TEST_F(Cli, TermAndIntEndARunAndItsOutputsAreStillWritten) {
