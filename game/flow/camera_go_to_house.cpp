@@ -5,6 +5,7 @@
 #include "engine/core/time.hpp"
 #include "engine/render/camera.hpp"
 #include "game/flow/background_movement.hpp"
+#include "game/flow/camera_pan.hpp"
 #include "game/town/block_manager.hpp"
 #include "game/town/block_spawner_data.hpp"
 #include "shared/core/managed_environment.hpp"
@@ -97,16 +98,12 @@ void CameraGoToHouse::DefineTarget(const std::string& blocTarget) {
 
 void CameraGoToHouse::moveCameraBy(float dx) {
     // In steps of at most a unit, each laid out at once, so that the street covers the view even in the
-    // fastest frames of the trip (several units).
+    // fastest frames of the trip (several units). The parallax row is looked up without creating one: a
+    // town without one has nothing to move.
+    auto* panels = Tools::ManagedEnvironment::Instance().get<BackGroundMovement>();
     const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(dx))));
-    for (int i = 0; i < steps; ++i) {
-        transform().translate({dx / static_cast<float>(steps), 0, 0});
-        if (blocManager)
-            blocManager->UpdateBlocks(true);
-    }
-    // Looked up without creating one: a town without a parallax row has nothing to move.
-    if (auto* bg = Tools::ManagedEnvironment::Instance().get<BackGroundMovement>())
-        bg->ChangePosX(-dx);
+    for (int i = 0; i < steps; ++i)
+        panTownCamera(transform(), dx / static_cast<float>(steps), panels, blocManager.get(), true);
 }
 
 void CameraGoToHouse::Update() {

@@ -6,6 +6,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/camera.hpp"
 #include "game/flow/background_movement.hpp"
+#include "game/flow/camera_pan.hpp"
 #include "game/town/block_manager.hpp"
 #include "shared/input/touch_event_manager.hpp"
 
@@ -63,11 +64,7 @@ void MoveSmoothCamera2::Step(float dt) {
     tobbin::Camera* camera = tobbin::Camera::main();
     if (!camera)
         return;
-    camera->transform().translate({v * dt, 0, 0});
-    if (_bgMove)
-        _bgMove->ChangePosX(-v * dt);
-    if (_blocks)
-        _blocks->UpdateBlocks(false);
+    panTownCamera(camera->transform(), v * dt, _bgMove.get(), _blocks.get());
 }
 
 } // namespace Quendle::Tobbinvale

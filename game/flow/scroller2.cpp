@@ -4,6 +4,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "game/flow/background_movement.hpp"
+#include "game/flow/camera_pan.hpp"
 #include "game/town/block_manager.hpp"
 #include "game/workshops/mini_game_data.hpp"
 #include "shared/input/touch_event_manager.hpp"
@@ -143,12 +144,8 @@ void Scroller2::move() {
     float step = std::clamp(speed * tobbin::Time::get().deltaTime * sign, -0.5f, 0.5f);
     if (!sameSign(my_t - step, my_t))
         step = my_t;
-    camera->transform().translate({step, 0, 0});
     my_t -= step;
-    if (bgMove)
-        bgMove->ChangePosX(-step);
-    if (blocManager)
-        blocManager->UpdateBlocks(false);
+    panTownCamera(camera->transform(), step, bgMove.get(), blocManager.get());
 }
 
 } // namespace Quendle::Tobbinvale
