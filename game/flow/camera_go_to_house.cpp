@@ -35,11 +35,14 @@ float CameraGoToHouse::nearestPlace(const BlockSpawnerData& target) const {
     const int n = static_cast<int>(ring.size());
     const float cameraX = transform().position().x;
     auto x = [](const BlockSpawnerData& b) { return b.transform().position().x; };
+    auto block = [&](int i) -> const BlockSpawnerData& {
+        return *ring[static_cast<std::size_t>(BlockManager::looping(i, n))];
+    };
     // The laid-out block under the camera (or the nearest one) is where the ring is walked from.
     int from = -1;
     float best = 0;
     for (int i = 0; i < n; ++i) {
-        const BlockSpawnerData& b = *ring[static_cast<std::size_t>(i)];
+        const BlockSpawnerData& b = block(i);
         if (!b.isEnable())
             continue;
         const float d = b.leftEdge() <= cameraX && cameraX <= b.rightEdge() ? 0 : std::abs(x(b) - cameraX);
@@ -48,27 +51,25 @@ float CameraGoToHouse::nearestPlace(const BlockSpawnerData& target) const {
             best = d;
         }
     }
-    if (from < 0 || &target == ring[static_cast<std::size_t>(from)].get())
-        return from < 0 ? x(target) : x(*ring[static_cast<std::size_t>(from)]);
+    if (from < 0 || &target == &block(from))
+        return x(target);
     // Walk both ways, joining edge to edge as the street does, and keep the nearer place.
-    const BlockSpawnerData& start = *ring[static_cast<std::size_t>(from)];
-    float right = x(start), left = x(start);
-    for (int step = 1; step < n; ++step) {
-        const BlockSpawnerData& prev =
-            *ring[static_cast<std::size_t>(BlockManager::looping(from + step - 1, n))];
-        const BlockSpawnerData& next = *ring[static_cast<std::size_t>(BlockManager::looping(from + step, n))];
-        right += (prev.rightEdge() - x(prev)) + (x(next) - next.leftEdge());
-        if (&next == &target)
-            break;
-    }
-    for (int step = 1; step < n; ++step) {
-        const BlockSpawnerData& prev =
-            *ring[static_cast<std::size_t>(BlockManager::looping(from - step + 1, n))];
-        const BlockSpawnerData& next = *ring[static_cast<std::size_t>(BlockManager::looping(from - step, n))];
-        left -= (x(prev) - prev.leftEdge()) + (next.rightEdge() - x(next));
-        if (&next == &target)
-            break;
-    }
+    // From a block's x to its edge on the side of `dir` (+1 right, -1 left).
+    auto half = [&](const BlockSpawnerData& b, int dir) {
+        return dir > 0 ? b.rightEdge() - x(b) : x(b) - b.leftEdge();
+    };
+    auto walk = [&](int dir) {
+        float at = x(block(from));
+        for (int step = 1; step < n; ++step) {
+            const BlockSpawnerData& prev = block(from + dir * (step - 1));
+            const BlockSpawnerData& next = block(from + dir * step);
+            at += static_cast<float>(dir) * (half(prev, dir) + half(next, -dir));
+            if (&next == &target)
+                break;
+        }
+        return at;
+    };
+    const float right = walk(1), left = walk(-1);
     return std::abs(right - cameraX) <= std::abs(left - cameraX) ? right : left;
 }
 
