@@ -233,7 +233,7 @@ void GSeason::FadeSky(const tobbin::Color& from, const tobbin::Color& to) {
         return;
     }
     if (tobbin::Engine::exists())
-        if (tobbin::Camera* cam = tobbin::Camera::main())
+        if (tobbin::Camera* cam = CoroutineLauncher::SkyCamera())
             cam->backgroundColor = to;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/render/camera.hpp"
 #include "game/environment/coroutine_launcher.hpp"
 #include "game/environment/g_season.hpp"
+#include "game/workshops/mini_game_data.hpp"
 #include "tests/shared/shared_fixture.hpp"
 
 #include <string>
@@ -219,6 +220,10 @@ TEST_F(Season, WithoutItsFadeHostTheSkyChangesAtOnce) {
     s.SetCurrentSeason(ESeason::Winter);
     EXPECT_EQ(sky(), s.SkyboxDay);
     s.SetIsNight(true);
+    EXPECT_EQ(sky(), s.SkyboxNight);
+    // The workshop's camera never takes the town's sky.
+    Tobbinvale::MiniGameData::Instance().pChallengeCam = GameObject::find("Camera");
+    s.SetIsNight(false);
     EXPECT_EQ(sky(), s.SkyboxNight);
 }
 
