@@ -6,6 +6,8 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/characters/character_animation_manager.hpp"
 #include "game/characters/character_interaction.hpp"
+#include "game/environment/change_light.hpp"
+#include "game/environment/light_detector.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/touch/depth.hpp"
 #include "game/town/trigger_back.hpp"
@@ -20,12 +22,14 @@ TOBBIN_REGISTER(ObjectAttach) {
     t.field("ChangeColorOnClick", &ObjectAttach::ChangeColorOnClick);
     t.field("ChangeScaleOnClick", &ObjectAttach::ChangeScaleOnClick);
     t.field("Storage", &ObjectAttach::Storage);
+    t.field("room", &ObjectAttach::room);
     t.field("IsDraging", &ObjectAttach::IsDraging);
     t.field("currentBlock", &ObjectAttach::currentBlock);
     t.field("pFurniture", &ObjectAttach::pFurniture);
     t.field("repopLimit", &ObjectAttach::repopLimit);
     t.field("offsetRepop", &ObjectAttach::offsetRepop);
     t.field("pOrder", &ObjectAttach::pOrder);
+    t.op("RoomRelease", &ObjectAttach::RoomRelease);
 }
 
 void ObjectAttach::Awake() {
@@ -64,6 +68,7 @@ void ObjectAttach::OnTouch(PointerData&) {
         if (pOrder)
             pOrder->Order();
     }
+    RoomRelease(true);
     if (!currentBlock)
         tobbin::log::error("Error : object " + gameObject().name() + "doesn't have currentBlock defined");
     else if (ChangeColorOnClick)
@@ -90,8 +95,10 @@ void ObjectAttach::OnRelease(PointerData& data) {
     for (auto* trigger : gameObject().getComponentsInChildren<TriggerBack>(true))
         if (&trigger->gameObject() != &gameObject())
             trigger->gameObject().setActive(true);
-    if (!Owner() && ChangeColorOnClick && gameObject().activeInHierarchy())
+    if (!Room() && !Owner() && ChangeColorOnClick && gameObject().activeInHierarchy())
         StartRoutine(RefreshAfterRelease());
+    else if (LightDetector* r = Room())
+        r->Refresh(&gameObject());
     dragEndCallBack();
     IDragableMono::OnRelease(data);
 }
@@ -99,7 +106,7 @@ void ObjectAttach::OnRelease(PointerData& data) {
 tobbin::Routine ObjectAttach::RefreshAfterRelease() {
     co_await tobbin::FixedStep();
     co_await tobbin::FixedStep();
-    if (!Owner() && currentBlock &&
+    if (!Room() && !Owner() && currentBlock &&
         tobbin::Engine::current().project().layerName(gameObject().layer()).find("Inside") ==
             std::string::npos)
         currentBlock->Refresh(&gameObject());
@@ -121,11 +128,17 @@ void ObjectAttach::FixedUpdate() {
 }
 
 void ObjectAttach::SetOwner(CharacterAnimationManager* c) {
-    if (pAnimator)
-        pAnimator->play("Default");
-    owner = c;
-    if (NightByBlocks* block = gameObject().getComponentInParent<NightByBlocks>(true))
-        block->Refresh(&gameObject());
+    if (c && Room()) {
+        // Its holder's light comes with the holder (AttachToCharacter).
+        RoomRelease(true);
+        owner = c;
+    } else {
+        if (pAnimator)
+            pAnimator->play("Default");
+        owner = c;
+        if (NightByBlocks* block = gameObject().getComponentInParent<NightByBlocks>(true))
+            block->Refresh(&gameObject());
+    }
     if (Owner()) {
         if (pAnimator)
             pAnimator->play("Using");
@@ -133,6 +146,28 @@ void ObjectAttach::SetOwner(CharacterAnimationManager* c) {
     } else {
         DetachFromCharacter();
     }
+}
+
+LightDetector* ObjectAttach::Room() const {
+    return room.get();
+}
+
+void ObjectAttach::SetRoom(LightDetector* r) {
+    if (!r && currentBlock)
+        currentBlock->Refresh(&gameObject());
+    room = r;
+}
+
+void ObjectAttach::RoomRelease(bool refresh) {
+    LightDetector* r = Room();
+    if (!r)
+        return;
+    r->Release(&gameObject());
+    if (refresh)
+        r->Refresh();
+    room = nullptr;
+    if (currentBlock)
+        currentBlock->Refresh(&gameObject());
 }
 
 void ObjectAttach::AttachToCharacter() {

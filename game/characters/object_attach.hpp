@@ -16,6 +16,7 @@
 namespace Quendle::Tobbinvale {
 
 class CharacterInteraction;
+class LightDetector;
 
 class ObjectAttach : public IDragableMono {
     TOBBIN_TYPE(ObjectAttach, IDragableMono)
@@ -29,6 +30,8 @@ class ObjectAttach : public IDragableMono {
     bool ChangeScaleOnClick = true;
     // The storage it lies in.
     tobbin::Ref<Rangement> Storage;
+    // The lit room it stands in.
+    tobbin::Ref<LightDetector> room;
     bool IsDraging = false;
     tobbin::Ref<NightByBlocks> currentBlock;
     // For a character: the seat it is in.
@@ -42,6 +45,11 @@ class ObjectAttach : public IDragableMono {
 
     CharacterAnimationManager* Owner() const { return owner.get(); }
     void SetOwner(CharacterAnimationManager* c);
+    LightDetector* Room() const;
+    // Leaving a room gives the thing its block's light again.
+    void SetRoom(LightDetector* r);
+    // Leaves its room (the room's other things repainted too when refresh) and takes its block's light.
+    void RoomRelease(bool refresh);
 
     void Awake() override;
     void Start() override;

@@ -223,8 +223,10 @@ void GSeason::ChangeAmbiantLight() {
     std::erase_if(blocksNightManager, [](const auto& b) { return !b; });
     const auto blocks = blocksNightManager; // a repaint may register more
     for (const auto& b : blocks)
-        if (b)
+        if (b) {
             b->SwitchColor(StreetLight());
+            b->SwitchLights();
+        }
 }
 
 void GSeason::FadeSky(const tobbin::Color& from, const tobbin::Color& to) {

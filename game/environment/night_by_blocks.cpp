@@ -1,10 +1,12 @@
 #include "game/environment/night_by_blocks.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/core/random.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/characters/character_interaction.hpp"
 #include "game/characters/object_attach.hpp"
+#include "game/environment/change_light.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/environment/night_paint.hpp"
 #include "game/town/block_manager.hpp"
@@ -19,6 +21,7 @@ TOBBIN_REGISTER(NightByBlocks) {
     t.field("OutsideObjects", &NightByBlocks::OutsideObjects);
     t.field("TmpOutsideObjects", &NightByBlocks::TmpOutsideObjects);
     t.field("playerOutsideLayerID", &NightByBlocks::playerOutsideLayerID);
+    t.field("pLights", &NightByBlocks::pLights);
     t.op("Refresh", &NightByBlocks::Refresh);
     t.op("AddObject", &NightByBlocks::AddObject);
     t.op("AddObjectStatic", &NightByBlocks::AddObjectStatic);
@@ -60,7 +63,33 @@ void NightByBlocks::Start() {
     playerOutsideLayerID = characterOutsideLayer();
     GSeason& season = GSeason::Instance();
     season.ReferenceNewBlock(this);
+    for (ChangeLight* lamp : gameObject().getComponentsInChildren<ChangeLight>(true))
+        pLights.emplace_back(lamp);
     SwitchColor(season.StreetLight());
+    // A block that starts at night has every lamp on.
+    for (auto& lamp : pLights) {
+        if (season.IsNight())
+            lamp->TurnLightOn();
+        else
+            lamp->TurnLightOff();
+    }
+}
+
+void NightByBlocks::SwitchLights() {
+    std::erase_if(pLights, [](const auto& l) { return !l; });
+    const bool night = isNight();
+    for (auto& lamp : pLights) {
+        if (!night)
+            lamp->TurnLightOff();
+        else if (tobbin::Random::get().uniform(0, 10) < 7)
+            lamp->TurnLightOn();
+        else
+            lamp->ForceLightOff();
+        // A lamp that stays as it was does not fade: its room's things, just painted for the street, take
+        // its light again.
+        if (!lamp->Fading())
+            lamp->PaintRoomThings();
+    }
 }
 
 void NightByBlocks::SwitchColor(const tobbin::Color& pColorTarget) {

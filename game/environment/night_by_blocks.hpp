@@ -12,6 +12,7 @@
 namespace Quendle::Tobbinvale {
 
 class BlockManager;
+class ChangeLight;
 
 class NightByBlocks : public tobbin::Component {
     TOBBIN_TYPE(NightByBlocks, tobbin::Component)
@@ -21,6 +22,8 @@ class NightByBlocks : public tobbin::Component {
     // Movable things (with ObjectAttach) standing in the block now.
     std::vector<tobbin::Ref<tobbin::GameObject>> TmpOutsideObjects;
     int playerOutsideLayerID = -1;
+    // The block's lamps, inactive ones included, found at start.
+    std::vector<tobbin::Ref<ChangeLight>> pLights;
 
     static constexpr tobbin::Color kDay{1, 1, 1, 1};
 
@@ -38,6 +41,10 @@ class NightByBlocks : public tobbin::Component {
     void Refresh(tobbin::GameObject* pGO);
     void RemoveObject(tobbin::GameObject* pGO);
     bool Contains(const tobbin::GameObject* pGO) const;
+    const std::vector<tobbin::Ref<ChangeLight>>& BlocksLights() const { return pLights; }
+    // For a new time of day: at night each lamp comes on with probability 7 in 10 (else it goes out), by
+    // day every lamp goes out.
+    void SwitchLights();
 
 private:
     // SwitchColor on one tree with the block's own character layer.

@@ -74,13 +74,17 @@ void inside_outsideDetector::GoOutside(GameObject& obj) {
         return;
     auto* attach = obj.getComponent<ObjectAttach>();
     const bool inHand = attach && (attach->IsDraging || attach->Owner());
-    if (layer == charInside)
+    if (layer == charInside) {
         OrderMe::ReplaceRecurciveLayer(&obj.transform(), charInside, charOutside,
                                        inHand ? "DragnDrop" : "CharacterOutside");
-    else if (layer == objInside)
+        if (attach)
+            attach->RoomRelease(false);
+    } else if (layer == objInside) {
         OrderMe::ReplaceRecurciveLayer(&obj.transform(), objInside, objOutside,
                                        inHand ? "DragnDrop" : "ObjectOutside");
-    else if (layer == defaultInside)
+        if (attach)
+            attach->RoomRelease(true);
+    } else if (layer == defaultInside)
         OrderMe::ReplaceRecurciveLayer(&obj.transform(), defaultInside, defaultOutside);
     ZOrder::Instance().OrderOnZ(&obj);
 }

@@ -2,8 +2,13 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "game/environment/change_light.hpp"
+#include "game/environment/g_season.hpp"
+#include "game/environment/light_detector.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/town/rangement.hpp"
+
+#include <algorithm>
 
 namespace Quendle::Tobbinvale {
 
@@ -12,6 +17,7 @@ TOBBIN_REGISTER(StoreObjects) {
     t.field("ObjectsRandomelyStored", &StoreObjects::ObjectsRandomelyStored);
     t.field("pRangement", &StoreObjects::pRangement);
     t.field("pNightByBlocks", &StoreObjects::pNightByBlocks);
+    t.field("currentRoom", &StoreObjects::currentRoom);
 }
 
 void StoreObjects::Awake() {
@@ -51,6 +57,14 @@ void StoreObjects::Create(const tobbin::GameObject* templ) {
     if (name.size() >= 7)
         clone->setName(name.substr(0, name.size() - 7));
     clone->transform().setLocalScale(glm::vec3(1));
+    if (LightDetector* room = currentRoom.get()) {
+        room->AddObjectInRoom(clone);
+        // Storage lit from inside (a fridge) keeps daylight with what it holds.
+        ChangeLight* lamp = room->changeLight();
+        if (lamp && std::any_of(lamp->rangementAlwaysWithLight.begin(), lamp->rangementAlwaysWithLight.end(),
+                                [&](const auto& o) { return o && transform().isChildOf(o->transform()); }))
+            ChangeLight::OnChange(&gameObject(), GSeason::Instance().LightByDay);
+    }
 }
 
 } // namespace Quendle::Tobbinvale

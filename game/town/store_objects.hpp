@@ -8,6 +8,7 @@
 
 namespace Quendle::Tobbinvale {
 
+class LightDetector;
 class NightByBlocks;
 class Rangement;
 
@@ -20,6 +21,8 @@ class StoreObjects : public tobbin::Component {
     std::vector<tobbin::Ref<tobbin::GameObject>> ObjectsRandomelyStored;
     tobbin::Ref<Rangement> pRangement;
     tobbin::Ref<NightByBlocks> pNightByBlocks;
+    // The lit room the storage stands in, if any: the stored things are the room's too.
+    tobbin::Ref<LightDetector> currentRoom;
 
     void Awake() override;
 

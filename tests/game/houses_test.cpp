@@ -47,18 +47,10 @@ public:
         play({{1, fingerAtWorld("began", x, y)}, {2, fingerAtWorld("ended", x, y)}});
         frames(3);
     }
-    // Picks the thing up and moves it to (x, y) easing in, so that it is let go there without a throw.
+    // Picks the thing up and moves it to (x, y), then runs `after` frames more.
     void carry(GameObject& g, float x, float y, int after = 40) {
-        const glm::vec3 p = g.transform().position();
-        std::vector<std::pair<int, nlohmann::json>> events{{1, fingerAtWorld("began", p.x, p.y)}};
-        constexpr int kSteps = 12;
-        for (int k = 1; k <= kSteps; ++k) {
-            const float t = 1 - std::pow(1 - static_cast<float>(k) / kSteps, 3.0f);
-            events.push_back({1 + k, fingerAtWorld("moved", p.x + (x - p.x) * t, p.y + (y - p.y) * t)});
-        }
-        events.push_back({2 + kSteps, fingerAtWorld("ended", x, y)});
-        play(events);
-        frames(after + kSteps);
+        play(carryTo(g.transform().position(), x, y));
+        frames(after + kCarrySteps);
     }
     // Runs until the house rests (open or closed), at most n frames; the frames it took.
     int settle(int n = 300) {

@@ -4,8 +4,12 @@
 
 #include "tests/support/touch_script.hpp"
 
+#include <cmath>
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Quendle::testing {
 
@@ -15,6 +19,19 @@ inline nlohmann::json at(const std::string& templ, float x, float y, const char*
     if (name)
         j["name"] = name;
     return j;
+}
+
+// A press on a thing at p that moves it to (x, y) easing in over kCarrySteps frames, so that it is let go
+// there without a throw.
+constexpr int kCarrySteps = 12;
+inline std::vector<std::pair<int, nlohmann::json>> carryTo(const glm::vec3& p, float x, float y) {
+    std::vector<std::pair<int, nlohmann::json>> events{{1, fingerAtWorld("began", p.x, p.y)}};
+    for (int k = 1; k <= kCarrySteps; ++k) {
+        const float t = 1 - std::pow(1 - static_cast<float>(k) / kCarrySteps, 3.0f);
+        events.push_back({1 + k, fingerAtWorld("moved", p.x + (x - p.x) * t, p.y + (y - p.y) * t)});
+    }
+    events.push_back({2 + kCarrySteps, fingerAtWorld("ended", x, y)});
+    return events;
 }
 
 // The scene's objects, the block named "Block" holding `things`.

@@ -1,0 +1,156 @@
+#include "game/environment/change_light.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/render/renderer.hpp"
+#include "game/characters/object_attach.hpp"
+#include "game/environment/g_season.hpp"
+#include "game/environment/light_detector.hpp"
+#include "game/environment/night_paint.hpp"
+
+#include <algorithm>
+
+namespace Quendle::Tobbinvale {
+
+using tobbin::GameObject;
+using EMouvement = ChangeLight::EMouvement;
+
+TOBBIN_REGISTER(ChangeLight) {
+    t.field("smoothTime", &ChangeLight::smoothTime);
+    t.field("LampLight", &ChangeLight::LampLight);
+    t.field("roomsObjects", &ChangeLight::roomsObjects);
+    t.field("rangementAlwaysWithLight", &ChangeLight::rangementAlwaysWithLight);
+    t.field("lightSt", &ChangeLight::lightSt);
+    t.field("t", &ChangeLight::t);
+    t.field("pComp", &ChangeLight::pComp);
+    t.op("TurnLightOn", &ChangeLight::TurnLightOn);
+    t.op("TurnLightOff", &ChangeLight::TurnLightOff);
+    t.op("ForceLightOff", &ChangeLight::ForceLightOff);
+    t.op("OnTouch", &ChangeLight::OnTouch);
+}
+
+namespace {
+
+bool isNight() {
+    return GSeason::Instance().IsNight();
+}
+
+void paintTree(GameObject* go, const tobbin::Color& c, bool night) {
+    if (!go || !paintable(*go, night))
+        return;
+    if (auto* r = go->getComponent<tobbin::Renderer>())
+        TintCache::lamps().paint(*r, c);
+    for (GameObject* child : go->children())
+        paintTree(child, c, night);
+}
+
+tobbin::Color blend(const tobbin::Color& a, const tobbin::Color& b, float f) {
+    return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+}
+
+} // namespace
+
+void ChangeLight::Start() {
+    Room();
+}
+
+LightDetector* ChangeLight::Room() {
+    if (!pComp)
+        if (GameObject* parent = gameObject().parent())
+            pComp = parent->getComponentInChildren<LightDetector>(true);
+    return pComp.get();
+}
+
+void ChangeLight::TurnLightOn() {
+    if (LampLight)
+        LampLight->setActive(true);
+    if (!isNight())
+        lightSt = EMouvement::TurnOn;
+    else if (lightSt == EMouvement::TurnOff)
+        lightSt = EMouvement::OffToOn;
+}
+
+void ChangeLight::TurnLightOff() {
+    if (LampLight)
+        LampLight->setActive(false);
+    if (!isNight())
+        // An unlit room fades up to daylight.
+        lightSt = lightSt == EMouvement::TurnOff ? EMouvement::OffToOn : EMouvement::TurnOff;
+    else if (lightSt == EMouvement::TurnOn)
+        lightSt = EMouvement::OnToOff;
+}
+
+void ChangeLight::ForceLightOff() {
+    lightSt = EMouvement::OnToOff;
+    if (LampLight)
+        LampLight->setActive(false);
+}
+
+void ChangeLight::OnTouch() {
+    if (lightSt != EMouvement::TurnOff)
+        TurnLightOff();
+    else
+        TurnLightOn();
+    t = 0;
+}
+
+void ChangeLight::Update() {
+    if (Fading())
+        Fade(tobbin::Time::get().deltaTime);
+}
+
+void ChangeLight::Fade(float dt) {
+    t += dt;
+    const float f = smoothTime > 0 ? std::clamp(t / smoothTime, 0.0f, 1.0f) : 1.0f;
+    const GSeason& season = GSeason::Instance();
+    const bool night = season.IsNight();
+    tobbin::Color c;
+    if (lightSt == EMouvement::OnToOff) {
+        c = blend(season.LightByDay, season.HouseWithoutLight, f);
+        if (f >= 1)
+            lightSt = EMouvement::TurnOff;
+    } else {
+        c = blend(season.HouseWithoutLight, season.LightByDay, f);
+        if (f >= 1)
+            lightSt = lightSt == EMouvement::OffToOn && night ? EMouvement::TurnOn : EMouvement::TurnOff;
+    }
+    for (auto& o : roomsObjects)
+        paintTree(o.get(), c, night);
+    PaintRoomThings();
+    for (auto& o : rangementAlwaysWithLight)
+        paintTree(o.get(), season.LightByDay, night);
+}
+
+void ChangeLight::PaintRoomThings() {
+    if (LightDetector* room = Room())
+        ChangeColorWithLight(room->TemporyObjects());
+    else
+        tobbin::log::warnOnce("lamp:" + gameObject().path(),
+                              "ChangeLight on " + gameObject().path() +
+                                  " has no room (no LightDetector beside it): it lights only its fixed things");
+}
+
+void ChangeLight::OnChange(GameObject* pGo, const tobbin::Color& pColorTarget) {
+    paintTree(pGo, pColorTarget, isNight());
+}
+
+void ChangeLight::ChangeColorWithLight(GameObject* go) {
+    if (!go)
+        return;
+    const GSeason& season = GSeason::Instance();
+    tobbin::Color c = season.LightByDay;
+    if (lightSt == EMouvement::TurnOff && season.IsNight()) {
+        const auto* attach = go->getComponent<ObjectAttach>();
+        const bool character = go->tag().find("Player") != std::string::npos || (attach && attach->Owner());
+        c = character ? season.characterWithoutLight : season.objectWithoutLight;
+    }
+    OnChange(go, c);
+}
+
+void ChangeLight::ChangeColorWithLight(std::vector<tobbin::Ref<GameObject>>& pList) {
+    std::erase_if(pList, [](const auto& o) { return !o; });
+    for (auto& o : pList)
+        ChangeColorWithLight(o.get());
+}
+
+} // namespace Quendle::Tobbinvale
