@@ -125,9 +125,10 @@ void ChangeLight::PaintRoomThings() {
     if (LightDetector* room = Room())
         ChangeColorWithLight(room->TemporyObjects());
     else
-        tobbin::log::warnOnce("lamp:" + gameObject().path(),
-                              "ChangeLight on " + gameObject().path() +
-                                  " has no room (no LightDetector beside it): it lights only its fixed things");
+        tobbin::log::warnOnce(
+            "lamp:" + gameObject().path(),
+            "ChangeLight on " + gameObject().path() +
+                " has no room (no LightDetector beside it): it lights only its fixed things");
 }
 
 void ChangeLight::OnChange(GameObject* pGo, const tobbin::Color& pColorTarget) {

@@ -9,10 +9,12 @@
 #include "game/environment/light_detector.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/town/open_house.hpp"
+#include "game/town/store_objects.hpp"
 #include "tests/game/street_block.hpp"
 #include "tests/shared/shared_fixture.hpp"
 
 #include <cstdint>
+#include <fmt/format.h>
 #include <string>
 
 namespace Quendle::testing {
@@ -32,8 +34,9 @@ nlohmann::json sprite(const std::string& name, nlohmann::json extra = nlohmann::
 // A room at (x, 0) named `name`: a wall, a fridge (always in daylight) and a lamp with its glow, and the
 // room's trigger area on the inside layer.
 nlohmann::json room(const std::string& name, float x, bool lamp = true, bool detector = true) {
-    nlohmann::json children = {sprite(name + "Wall", {{"id", name + "wall"}}),
-                               sprite(name + "Fridge", {{"id", name + "fridge"}, {"children", {sprite("Milk")}}})};
+    nlohmann::json children = {
+        sprite(name + "Wall", {{"id", name + "wall"}}),
+        sprite(name + "Fridge", {{"id", name + "fridge"}, {"children", {sprite("Milk")}}})};
     if (lamp)
         children.push_back(
             {{"name", name + "Lamp"},
@@ -54,6 +57,24 @@ nlohmann::json room(const std::string& name, float x, bool lamp = true, bool det
                              {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {4, 3}}},
                               {{"type", "LightDetector"}}}}});
     return {{"name", name}, {"position", {x, 0, 0}}, {"children", children}};
+}
+
+// An apple on the inside layer over a floor, in the area of a room at x = 0.
+nlohmann::json insideApple() {
+    nlohmann::json apple = at("characters/Apple", 0, -0.5f);
+    apple["layer"] = "ObjetsInside";
+    return apple;
+}
+nlohmann::json insideFloor() {
+    return {{"name", "Floor"},
+            {"layer", "HouseInside"},
+            {"position", {0, -1.2, 0}},
+            {"components", {{{"type", "BoxCollider2D"}, {"size", {4, 0.2}}}}}};
+}
+
+// The name of room i of many.
+std::string numbered(int i) {
+    return fmt::format("R{}", i);
 }
 
 class Lamps : public SharedTest {
@@ -114,7 +135,8 @@ TEST_F(Lamps, EveryStateAndSwitchGoesWhereTheTableSays) {
     };
     GameObject& glow = *l.LampLight;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "from " << static_cast<int>(c.from) << " op " << static_cast<int>(c.op));
+        SCOPED_TRACE(::testing::Message()
+                     << "from " << static_cast<int>(c.from) << " op " << static_cast<int>(c.op));
         const bool night = c.op == Op::OnAtNight || c.op == Op::OffAtNight;
         if (c.op != Op::Force)
             season().SetIsNight(night);
@@ -150,7 +172,8 @@ TEST_F(Lamps, EveryStateAndSwitchGoesWhereTheTableSays) {
                         {St::OnToOff, true, St::TurnOff, false},
                         {St::OnToOff, false, St::TurnOff, false}};
     for (const End& e : ends) {
-        SCOPED_TRACE(::testing::Message() << "fade from " << static_cast<int>(e.from) << " night " << e.night);
+        SCOPED_TRACE(::testing::Message()
+                     << "fade from " << static_cast<int>(e.from) << " night " << e.night);
         season().SetIsNight(e.night);
         settle(l);
         l.lightSt = e.from;
@@ -159,7 +182,8 @@ TEST_F(Lamps, EveryStateAndSwitchGoesWhereTheTableSays) {
         EXPECT_EQ(l.lightSt, e.to);
         expectColor(tint("AWall"), e.lit ? season().LightByDay : season().HouseWithoutLight, "wall");
         expectColor(tint("Milk"), season().LightByDay, "inside the fridge");
-        expectColor(glow.getComponent<tobbin::Renderer>()->tint(), {1, 1, 1, 1}, "the glow keeps its colours");
+        expectColor(glow.getComponent<tobbin::Renderer>()->tint(), {1, 1, 1, 1},
+                    "the glow keeps its colours");
     }
 }
 
@@ -169,7 +193,8 @@ TEST_F(Lamps, ATapByDaySwitchesTheLampAndLeavesTheRoomInDaylight) {
     ChangeLight& l = lamp("A");
     ASSERT_EQ(l.lightSt, St::TurnOff);
     const Color wall = tint("AWall");
-    const tobbin::Material* material = GameObject::find("AWall")->getComponent<tobbin::Renderer>()->sharedMaterial();
+    const tobbin::Material* material =
+        GameObject::find("AWall")->getComponent<tobbin::Renderer>()->sharedMaterial();
     for (St want : {St::TurnOn, St::TurnOff}) {
         play({{1, fingerAtWorld("began", 1.5f, -1)}, {2, fingerAtWorld("ended", 1.5f, -1)}});
         frames(12);
@@ -211,7 +236,7 @@ TEST_F(Lamps, AtNightfallAboutSevenLampsInTenComeOnAndAtDaybreakAllGoOut) {
     restartAt("2026-07-14T12:00");
     nlohmann::json rooms = nlohmann::json::array();
     for (int i = 0; i < 100; ++i)
-        rooms.push_back(room("R" + std::to_string(i), 5.0f * static_cast<float>(i)));
+        rooms.push_back(room(numbered(i), 5.0f * static_cast<float>(i)));
     rooms[99]["active"] = false; // inactive lamps are the block's too
     scene(rooms);
     NightByBlocks& block = *GameObject::find("Block")->getComponent<NightByBlocks>();
@@ -227,15 +252,15 @@ TEST_F(Lamps, AtNightfallAboutSevenLampsInTenComeOnAndAtDaybreakAllGoOut) {
     EXPECT_LE(on, 85);
     frames(12);
     for (int i = 0; i < 99; ++i) {
-        const St st = lamp("R" + std::to_string(i)).lightSt;
+        const St st = lamp(numbered(i)).lightSt;
         EXPECT_TRUE(st == St::TurnOn || st == St::TurnOff) << i;
     }
 
     season().SetIsNight(false);
     frames(12);
     for (int i = 0; i < 99; ++i) {
-        EXPECT_EQ(lamp("R" + std::to_string(i)).lightSt, St::TurnOff) << i;
-        expectColor(tint("R" + std::to_string(i) + "Wall"), season().LightByDay, "wall");
+        EXPECT_EQ(lamp(numbered(i)).lightSt, St::TurnOff) << i;
+        expectColor(tint(numbered(i) + "Wall"), season().LightByDay, "wall");
     }
 }
 
@@ -251,14 +276,7 @@ TEST_F(Lamps, ABlockStartingAtNightHasEveryLampOn) {
 
 TEST_F(Lamps, AThingMovedBetweenRoomsAndOutTakesTheLightOfItsNewPlace) {
     restartAt("2026-07-14T21:00");
-    // The apple lies in room A's area on the inside layer, on a floor.
-    nlohmann::json apple = at("characters/Apple", 0, -0.5f);
-    apple["layer"] = "ObjetsInside";
-    nlohmann::json floor = {{"name", "Floor"},
-                            {"layer", "HouseInside"},
-                            {"position", {0, -1.2, 0}},
-                            {"components", {{{"type", "BoxCollider2D"}, {"size", {4, 0.2}}}}}};
-    scene({room("A", 0), room("B", 5), floor, apple});
+    scene({room("A", 0), room("B", 5), insideFloor(), insideApple()});
     lamp("A").ForceLightOff();
     settle(lamp("A"));
     GameObject& a = *GameObject::find("Apple");
@@ -325,13 +343,7 @@ TEST_F(Lamps, DestroyedThingsLeaveTheRoomWithoutHarm) {
 
 TEST_F(Lamps, ARoomWithoutALampAndALampWithoutARoomWarnOnceAndGoOn) {
     restartAt("2026-07-14T21:00");
-    nlohmann::json apple = at("characters/Apple", 0, -0.5f);
-    apple["layer"] = "ObjetsInside";
-    nlohmann::json floor = {{"name", "Floor"},
-                            {"layer", "HouseInside"},
-                            {"position", {0, -1.2, 0}},
-                            {"components", {{{"type", "BoxCollider2D"}, {"size", {4, 0.2}}}}}};
-    scene({room("A", 0, false, true), room("B", 5, true, false), floor, apple});
+    scene({room("A", 0, false, true), room("B", 5, true, false), insideFloor(), insideApple()});
     frames(10);
     EXPECT_EQ(GameObject::find("Apple")->getComponent<ObjectAttach>()->Room(), nullptr)
         << "a room without a lamp is not a lit room";
@@ -350,15 +362,14 @@ TEST_F(Lamps, PreFilledThingsBelongToTheRoomOfTheirStorage) {
     restartAt("2026-07-14T21:00");
     // One storage inside the fridge (always in daylight), one on the wall.
     auto storage = [](const char* name, const char* templ) {
-        return nlohmann::json{
-            {"name", name},
-            {"active", false},
-            {"components",
-             {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.8, 0.8}}},
-              {{"type", "Rangement"}, {"isLarge", true}, {"numberOfObjects", 2}},
-              {{"type", "StoreObjects"},
-               {"ObjectsForcedStore", {{{"template", templ}}}},
-               {"currentRoom", "Aarea"}}}}};
+        return nlohmann::json{{"name", name},
+                              {"active", false},
+                              {"components",
+                               {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.8, 0.8}}},
+                                {{"type", "Rangement"}, {"isLarge", true}, {"numberOfObjects", 2}},
+                                {{"type", "StoreObjects"},
+                                 {"ObjectsForcedStore", {{{"template", templ}}}},
+                                 {"currentRoom", "Aarea"}}}}};
     };
     nlohmann::json a = room("A", 0);
     a["children"][1]["children"].push_back(storage("FridgeBox", "characters/Cheese"));
@@ -421,10 +432,35 @@ TEST_F(Lamps, InTheRedHouseATapSwitchesTheKitchenAndAThingCarriedOutLeavesIt) {
     EXPECT_EQ(l.lightSt, St::TurnOff);
     expectColor(tint("Apple"), season().objectWithoutLight, "in the dark kitchen");
     expectColor(tint("Back"), season().HouseWithoutLight, "the kitchen's wall");
-    expectColor(house.transform().find("Inside/Frigo/Door")->gameObject().getComponent<tobbin::Renderer>()->tint(),
-                season().LightByDay, "the fridge keeps daylight");
-    expectColor(house.transform().find("Inside/Cupboard")->gameObject().getComponentInChildren<tobbin::Renderer>()->tint(),
+    expectColor(
+        house.transform().find("Inside/Frigo/Door")->gameObject().getComponent<tobbin::Renderer>()->tint(),
+        season().LightByDay, "the fridge keeps daylight");
+    expectColor(house.transform()
+                    .find("Inside/Cupboard")
+                    ->gameObject()
+                    .getComponentInChildren<tobbin::Renderer>()
+                    ->tint(),
                 season().HouseWithoutLight, "the cupboard");
+}
+
+TEST_F(Lamps, EveryFurnishedRoomHasALampThatKnowsItsRoom) {
+    for (const char* house : {"HouseRed", "HouseBlue", "HouseYellow", "Bakery", "ToyShop", "IceCream"}) {
+        SCOPED_TRACE(house);
+        restartAt("2026-07-14T21:00");
+        scene({at(std::string("houses/") + house, 0, 0)});
+        GameObject& root = *GameObject::find("House");
+        auto* room = root.getComponentInChildren<LightDetector>();
+        ASSERT_TRUE(room);
+        ChangeLight* l = room->changeLight();
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->pComp.get(), room);
+        EXPECT_EQ(l->lightSt, St::TurnOn);
+        EXPECT_TRUE(l->LampLight && l->LampLight->activeSelf());
+        ASSERT_FALSE(l->roomsObjects.empty());
+        EXPECT_TRUE(root.transform().find("Inside/Back")->isChildOf(l->roomsObjects[0]->transform()));
+        for (auto* fill : root.getComponentsInChildren<StoreObjects>(true))
+            EXPECT_EQ(fill->currentRoom.get(), room) << fill->gameObject().path();
+    }
 }
 
 } // namespace
