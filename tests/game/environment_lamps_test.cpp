@@ -3,6 +3,7 @@
 
 #include "engine/core/random.hpp"
 #include "engine/render/renderer.hpp"
+#include "game/characters/character_animation_manager.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/environment/change_light.hpp"
 #include "game/environment/g_season.hpp"
@@ -276,7 +277,7 @@ TEST_F(Lamps, ABlockStartingAtNightHasEveryLampOn) {
 
 TEST_F(Lamps, AThingMovedBetweenRoomsAndOutTakesTheLightOfItsNewPlace) {
     restartAt("2026-07-14T21:00");
-    scene({room("A", 0), room("B", 5), insideFloor(), insideApple()});
+    scene({room("A", 0), room("B", 5), insideFloor(), insideApple(), at("characters/Cochon", 5, -1.5f)});
     lamp("A").ForceLightOff();
     settle(lamp("A"));
     GameObject& a = *GameObject::find("Apple");
@@ -295,6 +296,15 @@ TEST_F(Lamps, AThingMovedBetweenRoomsAndOutTakesTheLightOfItsNewPlace) {
     EXPECT_FALSE(area("B").Contains(&a));
     EXPECT_EQ(attach.Room(), nullptr);
     expectColor(tint("Apple"), season().objectWithoutLight, "back in the street's night");
+
+    // Taken by a character, it leaves the room and takes its holder's light.
+    area("B").AddObjectInRoom(&a);
+    auto* cochon = GameObject::find("Cochon")->getComponent<CharacterAnimationManager>();
+    attach.SetOwner(cochon);
+    EXPECT_FALSE(area("B").Contains(&a));
+    EXPECT_EQ(attach.Room(), nullptr);
+    expectColor(tint("Apple"), cochon->BodySprite()->color, "its holder's light");
+    attach.SetOwner(nullptr);
 
     // Clearing the room through the property gives it the block's light too.
     area("B").AddObjectInRoom(&a);
