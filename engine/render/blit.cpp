@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tobbin {
 namespace {
@@ -47,14 +48,39 @@ SDL_Rect snapToPixels(const SDL_FRect& dst, int srcW, int srcH) {
     return r;
 }
 
+std::uint32_t packed(const Color& tint) {
+    return (Uint32{channel(tint.r)} << 24) | (Uint32{channel(tint.g)} << 16) |
+           (Uint32{channel(tint.b)} << 8) | channel(tint.a);
+}
+
+bool turned(const BlitRequest& q) {
+    return std::abs(q.angle) >= 1e-4;
+}
+
+// The picture a straight copy is drawn from: the texture, or its copy with the mirroring and a steady tint
+// baked in.
+Texture* sourceFor(Texture& texture, std::uint32_t rgba, int flip) {
+    if (rgba != 0xFFFFFFFFu || flip)
+        if (Texture* baked = texture.baked(rgba, flip, Time::get().frameCount))
+            return baked;
+    return &texture;
+}
+
 } // namespace
 
+void prepareBlit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& q) {
+    const std::uint32_t rgba = packed(q.tint);
+    if ((rgba & 0xFF) != 0)
+        (turned(q) ? &texture : sourceFor(texture, rgba, q.flip))->on(renderer);
+}
+
 void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& q) {
-    const Uint8 r = channel(q.tint.r), g = channel(q.tint.g), b = channel(q.tint.b), a = channel(q.tint.a);
+    const std::uint32_t rgba = packed(q.tint);
+    const Uint8 r = rgba >> 24, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF, a = rgba & 0xFF;
     if (a == 0 || !(q.dst.w > 0) || !(q.dst.h > 0))
         return;
     SDL_Rect src = q.src ? *q.src : SDL_Rect{0, 0, texture.width(), texture.height()};
-    if (std::abs(q.angle) >= 1e-4) {
+    if (turned(q)) {
         SDL_Texture* tex = texture.on(renderer);
         if (!tex)
             return;
@@ -65,15 +91,8 @@ void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const
         return;
     }
     // Mirroring and a steady tint come baked into a copy of the picture; the part drawn mirrors with it.
-    const std::uint32_t rgba = (Uint32{r} << 24) | (Uint32{g} << 16) | (Uint32{b} << 8) | a;
-    Texture* source = &texture;
-    bool modulate = rgba != 0xFFFFFFFFu;
-    if (modulate || q.flip) {
-        if (Texture* baked = texture.baked(rgba, q.flip, Time::get().frameCount)) {
-            source = baked;
-            modulate = false;
-        }
-    }
+    Texture* source = sourceFor(texture, rgba, q.flip);
+    const bool modulate = source == &texture && rgba != 0xFFFFFFFFu;
     int flip = q.flip;
     if (source != &texture) {
         if (flip & kFlipX)

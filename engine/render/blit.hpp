@@ -31,5 +31,8 @@ struct BlitRequest {
 };
 
 void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& request);
+// Makes ahead what such a copy will use (its copy with the tint and mirroring baked in, the renderer's
+// copy of that), so that the first copy only draws. The texture's pixels must be at hand.
+void prepareBlit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& request);
 
 } // namespace tobbin

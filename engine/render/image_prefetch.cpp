@@ -32,9 +32,9 @@ ImagePrefetch::~ImagePrefetch() {
     wake_.notify_all();
     for (std::thread& w : workers_)
         w.join();
-    for (auto& [job, s] : ready_)
-        if (s)
-            SDL_FreeSurface(s);
+    for (auto& [job, r] : ready_)
+        if (r.surface)
+            SDL_FreeSurface(r.surface);
     if (g_prefetch == this)
         g_prefetch = nullptr;
 }
@@ -47,8 +47,8 @@ void ImagePrefetch::request(const std::string& path, When when) {
     queue({path, 0, 0}, when);
 }
 
-void ImagePrefetch::request(const std::string& path, int width, int height) {
-    queue({path, width, height}, When::Soon);
+void ImagePrefetch::request(const std::string& path, int width, int height, When when) {
+    queue({path, width, height}, when);
 }
 
 SDL_Surface* ImagePrefetch::take(const std::string& path) {
@@ -61,10 +61,20 @@ SDL_Surface* ImagePrefetch::take(const std::string& path, int width, int height)
 
 SDL_Surface* ImagePrefetch::takeIfReady(const std::string& path, int width, int height) {
     std::lock_guard lock(mutex_);
-    auto it = ready_.find({path, width, height});
+    return takeReady({path, width, height});
+}
+
+bool ImagePrefetch::ready(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return ready_.count({path, 0, 0}) > 0;
+}
+
+// With the lock held.
+SDL_Surface* ImagePrefetch::takeReady(const Job& job) {
+    auto it = ready_.find(job);
     if (it == ready_.end())
         return nullptr;
-    SDL_Surface* s = it->second;
+    SDL_Surface* s = it->second.surface;
     ready_.erase(it);
     return s;
 }
@@ -72,21 +82,28 @@ SDL_Surface* ImagePrefetch::takeIfReady(const std::string& path, int width, int 
 void ImagePrefetch::queue(Job job, When when) {
     {
         std::lock_guard lock(mutex_);
-        if (ready_.count(job) || std::find(inFlight_.begin(), inFlight_.end(), job) != inFlight_.end() ||
+        if (auto r = ready_.find(job); r != ready_.end()) {
+            r->second.frame = frame_; // still wanted
+            return;
+        }
+        if (std::find(inFlight_.begin(), inFlight_.end(), job) != inFlight_.end() ||
             std::find(queue_.begin(), queue_.end(), job) != queue_.end())
             return;
-        for (std::deque<Job>* waiting : {&later_, &held_})
-            if (auto q = std::find(waiting->begin(), waiting->end(), job); q != waiting->end()) {
-                if (when == When::Later)
+        // Each queue with how soon its pictures are wanted.
+        const std::pair<std::deque<Job>*, When> waiting[] = {
+            {&ahead_, When::Ahead}, {&later_, When::Later}, {&held_, When::Later}};
+        for (auto [q, queued] : waiting)
+            if (auto at = std::find(q->begin(), q->end(), job); at != q->end()) {
+                if (when >= queued)
                     return;
-                waiting->erase(q);
+                q->erase(at);
                 break;
             }
         if (when == When::Later) {
             held_.push_back(std::move(job));
             return;
         }
-        queue_.push_back(std::move(job));
+        (when == When::Soon ? queue_ : ahead_).push_back(std::move(job));
         startWorkers();
     }
     wake_.notify_one();
@@ -95,35 +112,39 @@ void ImagePrefetch::queue(Job job, When when) {
 void ImagePrefetch::startWorkers() {
     // Workers start with the first request: up to four, leaving a core to the main thread.
     const std::size_t wanted = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 5) - 1;
-    while (workers_.size() < std::min(wanted, queue_.size() + later_.size() + inFlight_.size()))
+    while (workers_.size() <
+           std::min(wanted, queue_.size() + ahead_.size() + later_.size() + inFlight_.size()))
         workers_.emplace_back([this] { work(); });
 }
 
 SDL_Surface* ImagePrefetch::claim(const Job& job) {
     std::unique_lock lock(mutex_);
     // Still waiting in the queue: the caller reads it now itself. Being read: wait for it.
-    for (std::deque<Job>* waiting : {&queue_, &later_, &held_})
+    for (std::deque<Job>* waiting : {&queue_, &ahead_, &later_, &held_})
         if (auto q = std::find(waiting->begin(), waiting->end(), job); q != waiting->end()) {
             waiting->erase(q);
             return nullptr;
         }
     done_.wait(lock, [&] { return std::find(inFlight_.begin(), inFlight_.end(), job) == inFlight_.end(); });
-    auto it = ready_.find(job);
-    if (it == ready_.end())
-        return nullptr;
-    SDL_Surface* s = it->second;
-    ready_.erase(it);
-    return s;
+    return takeReady(job);
 }
 
 std::size_t ImagePrefetch::pending() const {
     std::lock_guard lock(mutex_);
-    return queue_.size() + later_.size() + held_.size() + inFlight_.size();
+    return queue_.size() + ahead_.size() + later_.size() + held_.size() + inFlight_.size();
 }
 
 void ImagePrefetch::endOfFrame() {
     {
         std::lock_guard lock(mutex_);
+        ++frame_;
+        for (auto it = ready_.begin(); it != ready_.end();)
+            if (it->first.width > 0 && it->second.frame + kKeepFrames < frame_) {
+                if (it->second.surface)
+                    SDL_FreeSurface(it->second.surface);
+                it = ready_.erase(it);
+            } else
+                ++it;
         if (held_.empty())
             return;
         later_.insert(later_.end(), held_.begin(), held_.end());
@@ -143,10 +164,10 @@ void ImagePrefetch::work() {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || !queue_.empty() || !later_.empty(); });
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty() || !ahead_.empty() || !later_.empty(); });
             if (stop_)
                 return;
-            std::deque<Job>& next = queue_.empty() ? later_ : queue_;
+            std::deque<Job>& next = !queue_.empty() ? queue_ : !ahead_.empty() ? ahead_ : later_;
             job = next.front();
             next.pop_front();
             inFlight_.push_back(job);
@@ -156,7 +177,7 @@ void ImagePrefetch::work() {
                                        : Sprite::rasterise(file, 1.0f);
         {
             std::lock_guard lock(mutex_);
-            ready_[job] = s;
+            ready_[job] = {s, frame_};
             std::erase(inFlight_, job);
         }
         done_.notify_all();

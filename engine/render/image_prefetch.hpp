@@ -1,9 +1,11 @@
 #pragma once
 // Rasterises pictures on worker threads ahead of their first use, so that a scene that will need many of
 // them (the town after the menu) does not pay for it in its first frames, and so that the pictures a frame
-// is about to draw are read in parallel. Pictures wanted for the coming frames go before those asked for
-// later use, whenever they were asked for; those for later use wait until the frame that asked for them has
-// been drawn, so that the first frame of a scene has every core for its own pictures. Sprite loading takes a
+// is about to draw are read in parallel. Pictures wanted for the coming frames go first, then those of
+// things about to be shown (just outside the view, or under a fade), then those asked for later use,
+// whenever they were asked for; those for later use wait until the frame that asked for them has been
+// drawn, so that the first frame of a scene has every core for its own pictures. A picture of a given size
+// neither taken nor asked for again within kKeepFrames frames is dropped. Sprite loading takes a
 // prefetched picture when there is one (waiting for it only while a worker is reading it; one still queued is
 // read on the spot instead); the result is the same picture that loading it on the spot gives.
 
@@ -11,6 +13,7 @@
 #include "engine/core/reflection.hpp"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -29,17 +32,21 @@ public:
     ~ImagePrefetch() override;
     static ImagePrefetch* instance();
 
-    enum class When { Soon, Later };
+    static constexpr std::uint64_t kKeepFrames = 600;
+
+    enum class When { Soon, Ahead, Later };
     // Queues a picture (path relative to the data folder) at its natural size, or vector art at exactly
-    // width × height pixels. A picture asked for later that is then asked for soon moves up.
+    // width × height pixels. A picture asked for again sooner than before moves up.
     void request(const std::string& path, When when = When::Soon);
-    void request(const std::string& path, int width, int height);
+    void request(const std::string& path, int width, int height, When when = When::Soon);
     // The prefetched picture (owned by the caller from then on), or nullptr if it was never requested or
     // could not be read.
     SDL_Surface* take(const std::string& path);
     SDL_Surface* take(const std::string& path, int width, int height);
     // The same without waiting: nullptr while it is still queued or being read (it stays requested).
     SDL_Surface* takeIfReady(const std::string& path, int width, int height);
+    // Whether the picture at its natural size has been read and not taken yet.
+    bool ready(const std::string& path) const;
     std::size_t pending() const;
     void endOfFrame() override;
 
@@ -60,9 +67,16 @@ private:
     Engine& engine_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;
-    std::deque<Job> queue_, later_, held_; // soon, later, later once this frame is drawn
+    struct Ready {
+        SDL_Surface* surface;
+        std::uint64_t frame; // when it was read
+    };
+    SDL_Surface* takeReady(const Job& job);
+
+    std::deque<Job> queue_, ahead_, later_, held_; // soon, ahead, later, later once this frame is drawn
     std::vector<Job> inFlight_;
-    std::map<Job, SDL_Surface*> ready_;
+    std::map<Job, Ready> ready_;
+    std::uint64_t frame_ = 0; // frames drawn since it started
     bool stop_ = false;
     std::vector<std::thread> workers_;
 };

@@ -118,8 +118,10 @@ void RenderSystem::render() {
     cameras_ = Camera::allCameras();
     std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    if (views_.size() < cameras_.size())
+    if (views_.size() < cameras_.size()) {
         views_.resize(cameras_.size());
+        near_.resize(cameras_.size());
+    }
     // The pictures of renderers new this frame are read in parallel before anything asks for them.
     for (Renderer* fresh : fresh_)
         fresh->requestArt();
@@ -128,7 +130,7 @@ void RenderSystem::render() {
     std::size_t firstCamera = 0, firstItem = 0;
     bool covered = false;
     for (std::size_t c = 0; c < cameras_.size(); ++c) {
-        collect(*cameras_[c], views_[c]);
+        collect(*cameras_[c], views_[c], near_[c]);
         for (std::size_t i = views_[c].size(); i-- > 0;)
             if (views_[c][i].renderer->coversView()) {
                 firstCamera = c;
@@ -150,6 +152,7 @@ void RenderSystem::render() {
         for (std::size_t i = c == firstCamera ? firstItem : 0; i < views_[c].size(); ++i)
             views_[c][i].renderer->prepare(ctx);
     }
+    prepareAhead(firstCamera, covered ? firstItem : 0);
     for (std::size_t c = firstCamera; c < cameras_.size(); ++c)
         drawCamera(*cameras_[c], views_[c], c == firstCamera ? firstItem : 0, !(covered && c == firstCamera));
     const double now = Time::get().time;
@@ -172,12 +175,35 @@ void RenderSystem::drawDebugLines(const RenderContext& ctx) {
     }
 }
 
-void RenderSystem::collect(const Camera& camera, std::vector<Item>& items) {
-    Bounds view = camera.viewBounds();
+void RenderSystem::prepareAhead(std::size_t firstCamera, std::size_t firstItem) {
+    const auto until = std::chrono::steady_clock::now() + kMakeAhead;
+    for (std::size_t c = 0; c < cameras_.size(); ++c) {
+        RenderContext ctx = contextFor(*cameras_[c]);
+        ctx.makeAheadUntil = until;
+        const std::size_t hidden = c < firstCamera ? views_[c].size() : c == firstCamera ? firstItem : 0;
+        for (std::size_t i = 0; i < hidden; ++i)
+            views_[c][i].renderer->prepareAhead(ctx);
+        for (Renderer* r : near_[c])
+            r->prepareAhead(ctx);
+    }
+}
+
+void RenderSystem::collect(const Camera& camera, std::vector<Item>& items, std::vector<Renderer*>& near) {
+    const Bounds view = camera.viewBounds();
+    Bounds around = view;
+    around.extents.x *= 2;
+    around.extents.y *= 2;
     items.clear();
+    near.clear();
     for (Renderer* rd : renderers_) {
-        if (!camera.sees(rd->gameObject().layer()) || !rd->bounds().overlaps(view))
+        if (!camera.sees(rd->gameObject().layer()))
             continue;
+        const Bounds b = rd->bounds();
+        if (!b.overlaps(view)) {
+            if (b.overlaps(around))
+                near.push_back(rd);
+            continue;
+        }
         items.push_back({sortingLayer(*rd), rd->sortingOrder, rd->sortingDepth(), rd->instanceId(), rd});
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {

@@ -10,6 +10,7 @@
 #include "engine/render/texture.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,8 +86,12 @@ private:
         int id;
         Renderer* renderer;
     };
-    // The renderers the camera sees, in drawing order.
-    void collect(const Camera& camera, std::vector<Item>& items);
+    // The renderers the camera sees, in drawing order, and those within half a view of its edges.
+    void collect(const Camera& camera, std::vector<Item>& items, std::vector<Renderer*>& near);
+    // Asks for the pictures of what is not drawn this frame but may be soon: whatever the cover hides and
+    // what stands just outside the views; for kMakeAhead, makes ready those at hand.
+    void prepareAhead(std::size_t firstCamera, std::size_t firstItem);
+    static constexpr std::chrono::microseconds kMakeAhead{3000};
     // Clears (when asked and the camera clears) and draws items from `from` on.
     void drawCamera(const Camera& camera, const std::vector<Item>& items, std::size_t from, bool clear);
     RenderContext contextFor(const Camera& camera) const;
@@ -101,8 +106,9 @@ private:
     int width_ = 0, height_ = 0;
     TextCache text_;
     std::vector<Renderer*> renderers_;
-    std::vector<Renderer*> fresh_;         // added since the last frame
-    std::vector<std::vector<Item>> views_; // per camera, storage kept between frames
+    std::vector<Renderer*> fresh_;             // added since the last frame
+    std::vector<std::vector<Item>> views_;     // per camera, storage kept between frames
+    std::vector<std::vector<Renderer*>> near_; // per camera: just outside its view
     std::vector<Camera*> cameras_;
     std::size_t drawn_ = 0;
     struct DebugLine {

@@ -9,6 +9,7 @@
 #include "engine/render/bounds.hpp"
 #include "engine/render/material.hpp"
 
+#include <chrono>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <memory>
@@ -33,6 +34,9 @@ struct RenderContext {
     // Whether a picture still being rasterised is waited for (headless runs, whose frames must not depend
     // on timing) or drawn from the nearest one at hand meanwhile (a window).
     bool waitForArt = true;
+    // Until when, this frame, pictures of things not drawn yet may be made ready ahead of their first draw
+    // (the rest only asked for), so that a frame does not pay for all the things about to be shown at once.
+    std::chrono::steady_clock::time_point makeAheadUntil{};
 
     // A world point in target pixels (origin top left, as SDL draws).
     glm::vec2 toPixels(const glm::vec3& world) const {
@@ -75,6 +79,9 @@ class Renderer : public Component {
     // Before a frame draws it: asks the prefetch workers for the pictures this draw will rasterise, so
     // that those of the whole frame are read in parallel.
     virtual void prepare(const RenderContext&) {}
+    // For a renderer not drawn this frame that soon may be (just outside the view, or under something
+    // that covers it): asks, after the frame's own, for the pictures its first draw would wait for.
+    virtual void prepareAhead(const RenderContext&) {}
 
     void OnEnable() override;
     void OnDisable() override;

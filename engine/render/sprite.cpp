@@ -223,6 +223,37 @@ void Sprite::prefetchAt(int width, int height, bool settled) {
         prefetch->request(path, width, height);
 }
 
+std::shared_ptr<Texture> Sprite::textureAhead(int width, int height) {
+    width = std::clamp(width, 1, kMaxSide);
+    height = std::clamp(height, 1, kMaxSide);
+    ImagePrefetch* prefetch = ImagePrefetch::instance();
+    constexpr auto ahead = ImagePrefetch::When::Ahead;
+    if (rasterisedAt(width, height)) {
+        if (!texture || texture->made() || (prefetch && prefetch->ready(path)))
+            return texture; // made when first drawn, from the prefetched picture
+        if (prefetch)
+            prefetch->request(path, ahead);
+        return nullptr;
+    }
+    const std::uint64_t frame = Engine::exists() ? Time::get().frameCount : 0;
+    if (Sized* kept = keptNear(width, height, true)) {
+        kept->lastUsed = frame;
+        return kept->texture;
+    }
+    if (!prefetch)
+        return nullptr;
+    if (SDL_Surface* ready = prefetch->takeIfReady(path, width, height))
+        return keep(ready, width, height, frame);
+    prefetch->request(path, width, height, ahead);
+    return nullptr;
+}
+
+std::shared_ptr<Texture> Sprite::keep(SDL_Surface* surface, int width, int height, std::uint64_t frame) {
+    ++rasterisations_;
+    sized_.push_back({width, height, std::make_shared<Texture>(surface), frame});
+    return sized_.back().texture;
+}
+
 std::shared_ptr<Texture> Sprite::textureAt(int width, int height, bool settled, bool wait) {
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
@@ -241,9 +272,7 @@ std::shared_ptr<Texture> Sprite::textureAt(int width, int height, bool settled, 
             prefetch->request(path, width, height);
             return nearest(width);
         }
-        ++rasterisations_;
-        sized_.push_back({width, height, std::make_shared<Texture>(ready), frame});
-        return sized_.back().texture;
+        return keep(ready, width, height, frame);
     }
     SDL_Surface* surface = prefetch ? prefetch->take(path, width, height) : nullptr;
     if (!surface) {
@@ -257,9 +286,7 @@ std::shared_ptr<Texture> Sprite::textureAt(int width, int height, bool settled, 
                                   height, IMG_GetError()));
         return texture;
     }
-    ++rasterisations_;
-    sized_.push_back({width, height, std::make_shared<Texture>(surface), frame});
-    return sized_.back().texture;
+    return keep(surface, width, height, frame);
 }
 
 } // namespace tobbin

@@ -63,6 +63,10 @@ public:
     // Asks the prefetch workers for the rasterisation textureAt would make, if any, so that the pictures of
     // a frame are read in parallel.
     void prefetchAt(int width, int height, bool settled);
+    // For a picture about to be shown at that size: the one textureAt would give if it is at hand without
+    // waiting or rasterising (made, kept, or read by the prefetch workers); otherwise it is asked for, after
+    // the pictures of the frame, and nullptr given.
+    std::shared_ptr<Texture> textureAhead(int width, int height);
     // Rasterisations made by textureAt so far (each art and size once).
     std::size_t rasterisations() const { return rasterisations_; }
 
@@ -78,6 +82,8 @@ private:
     Sized* keptNear(int width, int height, bool settled);
     // The kept picture closest to that width (the one as loaded included).
     std::shared_ptr<Texture> nearest(int width) const;
+    // Keeps a rasterisation made for that size.
+    std::shared_ptr<Texture> keep(SDL_Surface* surface, int width, int height, std::uint64_t frame);
 
     std::vector<Sized> sized_;
     std::size_t rasterisations_ = 0;

@@ -27,15 +27,19 @@ Bounds textureBounds(const Transform& at, glm::vec2 size, glm::vec2 pivot) {
     return b;
 }
 
-void drawTexture(const RenderContext& ctx, Texture& texture, const Transform& at, glm::vec2 size,
-                 glm::vec2 pivot, Color tint, bool flipX, bool flipY) {
+namespace {
+
+// The copy drawTexture makes (center: the pivot's place in it, which q points to); false when nothing is
+// drawn.
+bool copyOf(const RenderContext& ctx, const Transform& at, glm::vec2 size, glm::vec2 pivot, Color tint,
+            bool flipX, bool flipY, BlitRequest& q, SDL_FPoint& center) {
     if (tint.a <= 0)
-        return;
+        return false;
     glm::vec3 scale = at.lossyScale();
     float w = size.x * std::abs(scale.x) * ctx.pixelsPerUnit;
     float h = size.y * std::abs(scale.y) * ctx.pixelsPerUnit;
     if (w <= 0 || h <= 0)
-        return;
+        return false;
     flipX = flipX != (scale.x < 0);
     flipY = flipY != (scale.y < 0);
     // A mirrored picture turns about the same pivot, so the pivot mirrors with it.
@@ -44,14 +48,23 @@ void drawTexture(const RenderContext& ctx, Texture& texture, const Transform& at
     if (flipY)
         pivot.y = 1 - pivot.y;
     glm::vec2 p = ctx.toPixels(at.position());
-    SDL_FPoint center{pivot.x * w, (1 - pivot.y) * h};
-    BlitRequest q;
+    center = {pivot.x * w, (1 - pivot.y) * h};
     q.dst = {p.x - center.x, p.y - center.y, w, h};
     q.tint = tint;
     q.flip = (flipX ? kFlipX : 0) | (flipY ? kFlipY : 0);
     q.angle = -ctx.viewAngle(at.rotation());
     q.center = &center;
-    blit(ctx.renderer, texture, q);
+    return true;
+}
+
+} // namespace
+
+void drawTexture(const RenderContext& ctx, Texture& texture, const Transform& at, glm::vec2 size,
+                 glm::vec2 pivot, Color tint, bool flipX, bool flipY) {
+    BlitRequest q;
+    SDL_FPoint center;
+    if (copyOf(ctx, at, size, pivot, tint, flipX, flipY, q, center))
+        blit(ctx.renderer, texture, q);
 }
 
 Bounds SpriteRenderer::bounds() const {
@@ -82,6 +95,24 @@ void SpriteRenderer::prepare(const RenderContext& ctx) {
     if (pixels.x >= 0.5f && pixels.y >= 0.5f)
         s->prefetchAt(static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y)),
                       drawnSize_.same(pixels));
+}
+
+void SpriteRenderer::prepareAhead(const RenderContext& ctx) {
+    Sprite* s = sprite.get();
+    if (!s || !s->texture || tint().a <= 0)
+        return;
+    // Only a size that held since the last frame: one still changing (a scale animation) is asked for when
+    // it is drawn, not at every step on the way.
+    const glm::vec2 pixels = drawnPixels(*s, ctx);
+    if (!aheadSize_.settled(pixels) || !(pixels.x >= 0.5f && pixels.y >= 0.5f))
+        return;
+    std::shared_ptr<Texture> texture =
+        s->textureAhead(static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y)));
+    BlitRequest q;
+    SDL_FPoint center;
+    if (texture && std::chrono::steady_clock::now() < ctx.makeAheadUntil &&
+        copyOf(ctx, transform(), s->size(), s->pivot, tint(), flipX, flipY, q, center))
+        prepareBlit(ctx.renderer, *texture, q);
 }
 
 void SpriteRenderer::draw(const RenderContext& ctx) {

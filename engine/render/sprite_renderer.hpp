@@ -20,12 +20,14 @@ class SpriteRenderer : public Renderer {
     Color tint() const override { return color * materialTint(); }
     void requestArt() override;
     void prepare(const RenderContext& ctx) override;
+    void prepareAhead(const RenderContext& ctx) override;
 
 private:
     // Its picture's size on screen this frame.
     glm::vec2 drawnPixels(const Sprite& s, const RenderContext& ctx) const;
 
     DrawnSize drawnSize_;
+    DrawnSize aheadSize_; // its size when last prepared ahead
 };
 
 // Draws a texture into the given world-space rectangle: the shared path of sprites and text.

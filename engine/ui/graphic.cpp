@@ -67,14 +67,21 @@ std::array<glm::vec2, 4> UiPainter::corners(const RectTransform& rt, const UiRec
 
 void UiPainter::draw(const RectTransform& rt, const UiRect& local, Sprite& sprite, Color tint,
                      DrawnSize& size) {
-    const std::array<glm::vec2, 4> p = corners(rt, local);
-    const glm::vec2 pixels{glm::length(p[1] - p[0]), glm::length(p[3] - p[0])};
-    const bool settled = size.settled(pixels);
-    if (tint.a <= 0 || pixels.x < 0.5f || pixels.y < 0.5f)
+    const glm::vec2 shown = pixels(corners(rt, local));
+    const bool settled = size.settled(shown);
+    if (tint.a <= 0 || shown.x < 0.5f || shown.y < 0.5f)
         return;
-    std::shared_ptr<Texture> texture = sprite.textureAt(static_cast<int>(std::lround(pixels.x)),
-                                                        static_cast<int>(std::lround(pixels.y)), settled);
+    std::shared_ptr<Texture> texture = sprite.textureAt(static_cast<int>(std::lround(shown.x)),
+                                                        static_cast<int>(std::lround(shown.y)), settled);
     draw(rt, local, texture.get(), tint);
+}
+
+void UiPainter::prefetch(const RectTransform& rt, const UiRect& local, Sprite& sprite, Color tint,
+                         const DrawnSize& size) const {
+    const glm::vec2 shown = pixels(corners(rt, local));
+    if (tint.a > 0 && shown.x >= 0.5f && shown.y >= 0.5f)
+        sprite.prefetchAt(static_cast<int>(std::lround(shown.x)), static_cast<int>(std::lround(shown.y)),
+                          size.same(shown));
 }
 
 void UiPainter::draw(const RectTransform& rt, const UiRect& local, Texture* texture, Color tint,

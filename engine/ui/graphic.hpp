@@ -42,6 +42,9 @@ public:
               const UiRect& uv = {{0, 0}, {1, 1}});
     // The same with a sprite's picture, vector art rasterised at the size it is drawn (size follows it).
     void draw(const RectTransform& rt, const UiRect& local, Sprite& sprite, Color tint, DrawnSize& size);
+    // Asks for the rasterisation that draw would make.
+    void prefetch(const RectTransform& rt, const UiRect& local, Sprite& sprite, Color tint,
+                  const DrawnSize& size) const;
     // Screen pixels per unit of rt's own space (vertically).
     float pixelScale(const RectTransform& rt) const;
 
@@ -49,6 +52,10 @@ private:
     glm::vec2 toTarget(const glm::vec3& world) const;
     // Lower left, lower right, upper right and upper left corners of a rectangle of rt's space on screen.
     std::array<glm::vec2, 4> corners(const RectTransform& rt, const UiRect& local) const;
+    // The size on screen of a rectangle of rt's space.
+    glm::vec2 pixels(const std::array<glm::vec2, 4>& corners) const {
+        return {glm::length(corners[1] - corners[0]), glm::length(corners[3] - corners[0])};
+    }
 
     std::shared_ptr<SDL_Renderer> renderer_;
     int screenHeight_;
@@ -71,6 +78,9 @@ class Graphic : public Component {
     Color drawColor() const { return color * tint_; }
 
     virtual void drawUi(UiPainter& painter) = 0;
+    // Before the graphics of a frame are drawn: asks the prefetch workers for the pictures its draw will
+    // rasterise, so that those of the whole interface are read in parallel.
+    virtual void prepareUi(UiPainter&) {}
     // Whether the screen point hits the graphic; eventCamera is its canvas's (nullptr for overlays).
     virtual bool hitTest(glm::vec2 screen, const Camera* eventCamera) const;
     // The size it would like in canvas units (layout groups that control sizes use it); 0 when none.

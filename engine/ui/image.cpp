@@ -25,20 +25,28 @@ void Image::setNativeSize() {
     }
 }
 
-void Image::drawUi(UiPainter& painter) {
-    const RectTransform& rt = rectTransform();
-    UiRect r = rt.rect();
-    Sprite* s = sprite.get();
+UiRect Image::shownRect(const Sprite* s) const {
+    UiRect r = rectTransform().rect();
     if (s && preserveAspect && s->pixelWidth() > 0 && s->pixelHeight() > 0) {
         float aspect = s->pixelWidth() / s->pixelHeight();
         glm::vec2 fit = r.size.x / r.size.y > aspect ? glm::vec2(r.size.y * aspect, r.size.y)
                                                      : glm::vec2(r.size.x, r.size.x / aspect);
         r = {r.center() - fit * 0.5f, fit};
     }
+    return r;
+}
+
+void Image::prepareUi(UiPainter& painter) {
+    if (Sprite* s = sprite.get())
+        painter.prefetch(rectTransform(), shownRect(s), *s, drawColor(), drawnSize_);
+}
+
+void Image::drawUi(UiPainter& painter) {
+    Sprite* s = sprite.get();
     if (s)
-        painter.draw(rt, r, *s, drawColor(), drawnSize_);
+        painter.draw(rectTransform(), shownRect(s), *s, drawColor(), drawnSize_);
     else
-        painter.draw(rt, r, nullptr, drawColor());
+        painter.draw(rectTransform(), shownRect(s), nullptr, drawColor());
 }
 
 Texture* RawImage::texture() const {

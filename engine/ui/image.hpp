@@ -21,9 +21,13 @@ class Image : public Graphic {
     void setNativeSize();
 
     void drawUi(UiPainter& painter) override;
+    void prepareUi(UiPainter& painter) override;
     glm::vec2 preferredSize() const override;
 
 private:
+    // The part of the rectangle the sprite covers (all of it but where its proportions are kept).
+    UiRect shownRect(const Sprite* s) const;
+
     DrawnSize drawnSize_;
 };
 

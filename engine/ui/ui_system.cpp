@@ -100,6 +100,10 @@ void UiSystem::render() {
     UiPainter painter(rs->renderer(), rs->height(), *white_);
     for (const Item& it : items_) {
         painter.setCanvas(it.canvas);
+        it.graphic->prepareUi(painter);
+    }
+    for (const Item& it : items_) {
+        painter.setCanvas(it.canvas);
         painter.setClip(it.clip);
         it.graphic->drawUi(painter);
     }

@@ -1,10 +1,14 @@
 // How pictures reach the screen: whole pixels, only the visible part of a copy, baked tints and vector art
 // rasterised at the size it is drawn.
 
+#include "engine/render/image_prefetch.hpp"
+#include "engine/render/quad_renderer.hpp"
 #include "engine/render/texture.hpp"
 #include "tests/engine/render_test_support.hpp"
 
 #include <SDL.h>
+#include <chrono>
+#include <thread>
 
 namespace tobbin::testing {
 namespace {
@@ -129,6 +133,73 @@ TEST_F(RenderPixels, VectorArtIsRasterisedOncePerDrawnSize) {
     cam->orthographicSize = 4;
     frames(3);
     EXPECT_EQ(art.rasterisations(), settled + 1);
+}
+
+// What stands just outside the view, or under a closed overlay, has its picture rasterised at the size it
+// will be drawn and its steady tint baked before it is first drawn, which then makes nothing new; a size
+// that keeps changing there is not asked for at every step, and what stands far away is left alone.
+TEST_F(RenderPixels, ArtAboutToBeShownIsMadeReadyBeforeItsFirstDraw) {
+    camera({0, 0, 1, 1}); // sees |x| <= 8.9
+    auto art = [&](const std::string& file, glm::vec3 at, const char* layer = "Default") {
+        GameObject* g = GameObject::create(file);
+        g->transform().setPosition(at);
+        auto* r = g->addComponent<SpriteRenderer>();
+        r->sprite = AssetRef<Sprite>("art/test/" + file);
+        r->color = {1, 0.5f, 0.5f, 1};
+        r->sortingLayerName = layer;
+        return r;
+    };
+    SpriteRenderer* beside = art("star.svg", {11, 0, 0});
+    SpriteRenderer* hidden = art("circle.svg", {0, 0, 0}, "Back");
+    SpriteRenderer* growing = art("cloud.svg", {-11, 0, 0});
+    SpriteRenderer* far = art("hill.svg", {60, 0, 0});
+    GameObject* cover = GameObject::create("cover");
+    cover->transform().setLocalScale({1280.0f / 72, 10, 1});
+    auto* quad = cover->addComponent<QuadRenderer>();
+    quad->materialAsset = AssetRef<Material>("Effects/Overlay");
+    quad->sortingLayerName = "Front";
+    quad->material()->setFloat("_Ttime", 0);
+    // The size each is drawn at: 72 pixels per unit instead of the art's 100.
+    auto shown = [](SpriteRenderer* r) {
+        const Sprite& s = *r->sprite.get();
+        return glm::ivec2(glm::round(glm::vec2(s.pixelWidth(), s.pixelHeight()) * 0.72f *
+                                     glm::vec2(r->transform().localScale())));
+    };
+    auto ready = [&](SpriteRenderer* r) {
+        Sprite& s = *r->sprite.get();
+        const glm::ivec2 at = shown(r);
+        return s.rasterisations() == 1 && s.textureAt(at.x, at.y, true)->bakedCount() == 1;
+    };
+    std::vector<glm::ivec2> growingSizes;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; std::chrono::steady_clock::now() < until && (i < 20 || !ready(beside) || !ready(hidden));
+         ++i) {
+        const float k = 1 + 0.01f * static_cast<float>(i);
+        growing->transform().setLocalScale({k, k, 1});
+        growingSizes.push_back(shown(growing));
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (SpriteRenderer* r : {beside, hidden}) {
+        SCOPED_TRACE(r->gameObject().name());
+        EXPECT_TRUE(ready(r));
+    }
+    ImagePrefetch* prefetch = ImagePrefetch::instance();
+    while (prefetch->pending() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (glm::ivec2 size : growingSizes)
+        EXPECT_EQ(prefetch->takeIfReady(growing->sprite.path, size.x, size.y), nullptr) << size.x;
+    EXPECT_EQ(growing->sprite->rasterisations(), 0u);
+    EXPECT_FALSE(prefetch->ready(far->sprite.path));
+    EXPECT_EQ(far->sprite->rasterisations(), 0u);
+
+    quad->material()->setFloat("_Ttime", 16); // open
+    beside->transform().setPosition({5, 0, 0});
+    draw();
+    for (SpriteRenderer* r : {beside, hidden}) {
+        SCOPED_TRACE(r->gameObject().name());
+        EXPECT_TRUE(ready(r)) << "its first draw made nothing new";
+    }
 }
 
 } // namespace

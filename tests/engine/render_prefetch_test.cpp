@@ -75,6 +75,30 @@ TEST_F(ImagePrefetchTest, PicturesForLaterWaitForTheFrameAndGoAfterThoseWantedSo
     SDL_FreeSurface(s);
 }
 
+// Pictures of things about to be shown are read without waiting for the frame to be drawn, and asking for
+// one later again does not hold it back; a size that nobody takes or asks for again is dropped in time.
+TEST_F(ImagePrefetchTest, PicturesAheadAreReadAtOnceAndSizesNobodyWantsAreDropped) {
+    auto* prefetch = ImagePrefetch::instance();
+    const std::string crate = "art/sandbox/crate.svg", ball = "art/sandbox/ball.svg";
+    prefetch->request(crate, ImagePrefetch::When::Ahead);
+    prefetch->request(crate, ImagePrefetch::When::Later);
+    prefetch->request(ball, 40, 40, ImagePrefetch::When::Ahead);
+    prefetch->request(ball, 30, 30, ImagePrefetch::When::Ahead);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (prefetch->pending() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(prefetch->ready(crate)) << "read before any frame was drawn";
+    for (std::uint64_t i = 0; i <= ImagePrefetch::kKeepFrames; ++i) {
+        prefetch->request(ball, 40, 40, ImagePrefetch::When::Ahead); // still wanted
+        frames(1);
+    }
+    SDL_Surface* wanted = prefetch->takeIfReady(ball, 40, 40);
+    EXPECT_NE(wanted, nullptr);
+    EXPECT_EQ(prefetch->takeIfReady(ball, 30, 30), nullptr) << "kept though nobody asked for it again";
+    EXPECT_TRUE(prefetch->ready(crate)) << "pictures at their own size are kept until taken";
+    SDL_FreeSurface(wanted);
+}
+
 TEST_F(ImagePrefetchTest, TheSizeOfVectorArtIsReadWithoutRasterisingItAsTheRasteriserSizesIt) {
     namespace fs = std::filesystem;
     const auto sameAsRasterised = [](const std::string& file, glm::vec2 size) {
