@@ -1,13 +1,16 @@
 // Day and night in the real town: a tap on the sun brings the night (the moon, the stars, the night sky)
-// and a tap on the moon brings the day back, also after going to the menu and into the town again.
+// and a tap on the moon brings the day back, also after going to the menu and into the town again; at night
+// the garden's rooster brings the day too.
 
 #include "engine/anim/animator.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/render/camera.hpp"
 #include "game/environment/g_season.hpp"
+#include "game/environment/night_switch_on_object.hpp"
 #include "tests/scenarios/town_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
+#include <cmath>
 #include <string>
 
 namespace Quendle::testing {
@@ -91,6 +94,26 @@ TEST_F(TownNight, MenuAndBackTwiceThenTheSkySwitchReachesOnlyTheLiveTown) {
     until(now + 3);
     play({{1, fingerAtWorld("began", 4.7f, 2.35f)}, {3, fingerAtWorld("ended", 4.7f, 2.35f)}});
     until(now + 4.5);
+    expectNight(false);
+}
+
+TEST_F(TownNight, AtNightTheGardensRoosterBringsTheDay) {
+    restartAt("2026-07-14T21:00", smallScreenConfig());
+    openTown();
+    frames(150); // the switch rests after coming out at night
+    play({{1, fingerAtWorld("began", -1.45f, 2.75f)},
+          {3, fingerAtWorld("ended", -1.45f, 2.75f)}}); // the garden's sign
+    frames(300);
+    const float cameraX = tobbin::Camera::main()->transform().position().x;
+    GameObject* rooster = nullptr;
+    for (auto* o : tobbin::FindObjectsOfType<NightSwitchOnObject>())
+        if (o->gameObject().name() == "Rooster" &&
+            std::abs(o->transform().position().x - cameraX) < tobbin::Camera::main()->orthographicSize)
+            rooster = &o->gameObject();
+    ASSERT_TRUE(rooster) << "a rooster in view at x " << cameraX;
+    const glm::vec3 at = rooster->transform().position();
+    play({{1, fingerAtWorld("began", at.x, at.y)}, {3, fingerAtWorld("ended", at.x, at.y)}});
+    frames(60);
     expectNight(false);
 }
 
