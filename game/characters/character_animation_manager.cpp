@@ -284,7 +284,7 @@ void CharacterAnimationManager::TriggerBack(GameObject* coll) {
         EquipStuff(o);
         auto* attach = getComponent<ObjectAttach>();
         CharacterInteraction* at = attach ? attach->pFurniture.get() : nullptr;
-        if (at && at->isSpecialEventWithCharacterStuff && contains(o->name(), at->stuffNeeded))
+        if (at && at->ComesWithStuff(*this))
             at->ActionWithCharacter(this);
         else
             Play("Carry");

@@ -47,9 +47,10 @@ class CharacterInteraction : public tobbin::Component {
     void ActionWithCharacter(CharacterAnimationManager* pCharacter);
     void CharacterLeaved();
     void PlayAnimation(const std::string& anim);
+    // The character carries what this furniture's special event needs.
+    bool ComesWithStuff(const CharacterAnimationManager& c) const;
 
 private:
-    bool ComesWithStuff(const CharacterAnimationManager& c) const;
     void SetColliderEnabled(bool on);
     bool started_ = false;
 };
