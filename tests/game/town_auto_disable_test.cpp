@@ -14,12 +14,12 @@ using AutoDisableTest = SharedTest;
 
 TEST_F(AutoDisableTest, TheEffectTakesItsSidesLayerInEveryProjectAndEnds) {
     auto effectUnder = [&](const char* side) {
-        loadJson({{"objects",
-                   {{{"name", "House"},
-                     {"layer", side},
-                     {"children",
-                      {{{"name", "Splash"},
-                        {"components", {{{"type", "AutoDisable"}, {"delay", 0.5}}}}}}}}}}});
+        loadJson(
+            {{"objects",
+              {{{"name", "House"},
+                {"layer", side},
+                {"children",
+                 {{{"name", "Splash"}, {"components", {{{"type", "AutoDisable"}, {"delay", 0.5}}}}}}}}}}});
         frames(6); // two fixed steps
         return GameObject::find("Splash");
     };
@@ -28,7 +28,8 @@ TEST_F(AutoDisableTest, TheEffectTakesItsSidesLayerInEveryProjectAndEnds) {
         if (*fixture)
             startIn(fixture);
         const auto& project = tobbin::Engine::current().project();
-        for (auto [side, expected] : {std::pair{"HouseOutside", "DefaultOutside"}, {"HouseInside", "DefaultInside"}}) {
+        for (auto [side, expected] :
+             {std::pair{"HouseOutside", "DefaultOutside"}, {"HouseInside", "DefaultInside"}}) {
             GameObject* splash = effectUnder(side);
             ASSERT_NE(splash, nullptr);
             EXPECT_EQ(splash->layer(), project.nameToLayer(expected)) << side << " " << fixture;

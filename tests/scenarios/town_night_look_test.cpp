@@ -52,8 +52,11 @@ TEST_F(TownNightLook, AtNightFrontsAreDarkWithLitWindowsFirefliesAndLanternsAndB
     const auto houses = tobbin::FindObjectsOfType<OpenHouse>(true);
     ASSERT_EQ(houses.size(), 6u);
     for (auto* house : houses) {
-        const tobbin::Color wall =
-            house->front->transform().find("Wall")->gameObject().getComponent<tobbin::SpriteRenderer>()->tint();
+        const tobbin::Color wall = house->front->transform()
+                                       .find("Wall")
+                                       ->gameObject()
+                                       .getComponent<tobbin::SpriteRenderer>()
+                                       ->tint();
         EXPECT_NEAR(wall.b, season.LightOutsideByNight.b, 1e-5) << house->gameObject().path();
         EXPECT_NEAR(wall.r, season.LightOutsideByNight.r, 1e-5) << house->gameObject().path();
     }
