@@ -3,10 +3,10 @@
 #include "engine/platform/files.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -143,6 +143,25 @@ float pixelLength(std::string_view element, std::string_view name) {
     return static_cast<float>(std::min(v * pixels, double(std::numeric_limits<float>::max())));
 }
 
+// The four numbers of the root element's viewBox (min x, min y, width, height; separated by spaces or
+// commas), or nothing.
+std::optional<std::array<float, 4>> viewBox(std::string_view element) {
+    auto at = attribute(element, "viewBox");
+    if (!at)
+        return std::nullopt;
+    std::string_view box = element.substr(at->first, at->second);
+    std::array<float, 4> v{};
+    for (float& f : v) {
+        while (!box.empty() && (std::isspace(static_cast<unsigned char>(box.front())) || box.front() == ','))
+            box.remove_prefix(1);
+        auto [rest, ec] = std::from_chars(box.data(), box.data() + box.size(), f);
+        if (ec != std::errc())
+            return std::nullopt;
+        box.remove_prefix(static_cast<std::size_t>(rest - box.data()));
+    }
+    return v;
+}
+
 } // namespace
 
 bool svgSize(const std::string& path, float& width, float& height) {
@@ -163,14 +182,9 @@ bool svgSize(const std::string& path, float& width, float& height) {
         return false;
     width = pixelLength(root->second, "width");
     height = pixelLength(root->second, "height");
-    if (auto box = attribute(root->second, "viewBox")) {
-        std::string numbers(root->second.substr(box->first, box->second));
-        std::replace(numbers.begin(), numbers.end(), ',', ' ');
-        float x = 0, y = 0, w = 0, h = 0;
-        if (std::sscanf(numbers.c_str(), "%f %f %f %f", &x, &y, &w, &h) == 4) {
-            width = width > 0 ? width : std::max(w, 0.0f);
-            height = height > 0 ? height : std::max(h, 0.0f);
-        }
+    if (auto box = viewBox(root->second)) {
+        width = width > 0 ? width : std::max((*box)[2], 0.0f);
+        height = height > 0 ? height : std::max((*box)[3], 0.0f);
     }
     return width > 0 && height > 0;
 }
@@ -182,36 +196,26 @@ std::optional<std::string> svgBand(const std::string& text, float scale, int y0,
         return std::nullopt;
     const auto heightAt = attribute(root->second, "height");
     const auto viewBoxAt = attribute(root->second, "viewBox");
-    if (!viewBoxAt)
-        return std::nullopt;
+    const auto v = viewBox(root->second);
     // The viewBox must map one unit to one pixel, so that cutting it does not move what it shows.
-    std::string_view box = root->second.substr(viewBoxAt->first, viewBoxAt->second);
-    float v[4];
-    for (float& f : v) {
-        while (!box.empty() && (std::isspace(static_cast<unsigned char>(box.front())) || box.front() == ','))
-            box.remove_prefix(1);
-        auto [rest, ec] = std::from_chars(box.data(), box.data() + box.size(), f);
-        if (ec != std::errc())
-            return std::nullopt;
-        box.remove_prefix(static_cast<std::size_t>(rest - box.data()));
-    }
-    if (v[2] != w || v[3] != h)
+    if (!v || (*v)[2] != w || (*v)[3] != h)
         return std::nullopt;
-    const double top = v[1] + y0 / static_cast<double>(scale), tall = (y1 - y0) / static_cast<double>(scale);
+    const double top = (*v)[1] + y0 / static_cast<double>(scale),
+                 tall = (y1 - y0) / static_cast<double>(scale);
     const std::size_t at = root->first;
     std::string out = text;
     // Replaced from the later attribute on, so that the earlier one's place still holds.
     auto replace = [&](std::pair<std::size_t, std::size_t> where, const std::string& value) {
         out.replace(at + where.first, where.second, value);
     };
-    const std::string viewBox = fmt::format("{} {} {} {}", v[0], top, v[2], tall);
+    const std::string box = fmt::format("{} {} {} {}", (*v)[0], top, (*v)[2], tall);
     const std::string height = fmt::format("{}", tall);
     if (viewBoxAt->first > heightAt->first) {
-        replace(*viewBoxAt, viewBox);
+        replace(*viewBoxAt, box);
         replace(*heightAt, height);
     } else {
         replace(*heightAt, height);
-        replace(*viewBoxAt, viewBox);
+        replace(*viewBoxAt, box);
     }
     return out;
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace tobbin {
 namespace {
@@ -38,20 +39,28 @@ float fitScale(const std::string& file, glm::vec2 size, float scale) {
     return static_cast<float>(Sprite::kMaxSide) / longest;
 }
 
-SDL_Surface* loadSvg(const std::string& file, float scale) {
+// The size an SVG file states (its width and height, or its viewBox), or nothing.
+std::optional<glm::vec2> svgSize(const std::string& file) {
     glm::vec2 size(0);
-    if (!platform::svgSize(file, size.x, size.y)) {
+    if (!platform::svgSize(file, size.x, size.y))
+        return std::nullopt;
+    return size;
+}
+
+// Vector art of that size rasterised at `scale` (as fitScale lowers it).
+SDL_Surface* loadSvg(const std::string& file, std::optional<glm::vec2> size, float scale) {
+    if (!size) {
         SDL_SetError("its root element gives no width and height or viewBox");
         return nullptr;
     }
-    scale = fitScale(file, size, scale);
+    scale = fitScale(file, *size, scale);
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw)
         return nullptr;
     int w = 0, h = 0; // the art's own size
     if (scale != 1.0f) {
-        w = std::max(1, static_cast<int>(std::lround(std::ceil(size.x) * scale)));
-        h = std::max(1, static_cast<int>(std::lround(std::ceil(size.y) * scale)));
+        w = std::max(1, static_cast<int>(std::lround(std::ceil(size->x) * scale)));
+        h = std::max(1, static_cast<int>(std::lround(std::ceil(size->y) * scale)));
     }
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
@@ -75,18 +84,15 @@ glm::vec2 pivotOf(const std::string& file) {
     return {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
 }
 
-// Vector art at its natural size, its pixels read when something first draws it at that size (most art is
-// drawn at the size of the screen instead); nullptr when its size cannot be told or is beyond kMaxSide.
-std::shared_ptr<Texture> deferredSvg(const std::string& path, const std::string& file) {
-    glm::vec2 size(0);
-    if (!platform::svgSize(file, size.x, size.y) || Sprite::rasterScale(file, 1.0f) != 1.0f)
-        return nullptr; // art beyond the size cap is rasterised at once, smaller
+// Vector art of that size at its natural size, its pixels read when something first draws it at that size
+// (most art is drawn at the size of the screen instead).
+std::shared_ptr<Texture> deferredSvg(const std::string& path, const std::string& file, glm::vec2 size) {
     const int width = static_cast<int>(std::ceil(size.x)), height = static_cast<int>(std::ceil(size.y));
-    return std::make_shared<Texture>(width, height, [path, file]() {
+    return std::make_shared<Texture>(width, height, [path, file, size]() {
         ImagePrefetch* prefetch = ImagePrefetch::instance();
         SDL_Surface* s = prefetch ? prefetch->take(path) : nullptr;
         if (!s)
-            s = Sprite::rasterise(file, 1.0f);
+            s = loadSvg(file, size, 1.0f);
         if (!s)
             log::warnOnce("sprite:" + path, fmt::format("Cannot load the sprite {}: {}; drawing nothing",
                                                         path, IMG_GetError()));
@@ -101,25 +107,29 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
     std::shared_ptr<Texture> deferred;
     std::string reason;
     std::error_code ec;
+    std::optional<glm::vec2> size;
+    float fitted = 0; // the scale vector art is rasterised at
     if (!std::filesystem::is_regular_file(file, ec))
         reason = std::filesystem::is_directory(file, ec) ? "a folder, not a picture" : "file not found";
     else if (ext != ".svg" && ext != ".png" && ext != ".jpg" && ext != ".jpeg")
         reason = "unsupported image format (svg, png or jpg)";
     else {
-        // A picture already read (or being read) for it is taken; vector art is otherwise read when needed.
+        if (ext == ".svg" && (size = svgSize(file)))
+            fitted = fitScale(file, *size, scale);
+        // A picture already read (or being read) for it is taken; vector art is otherwise read when needed
+        // (art beyond the size cap is rasterised at once, smaller).
         ImagePrefetch* prefetch = scale == 1.0f ? ImagePrefetch::instance() : nullptr;
         surface = prefetch ? prefetch->take(path) : nullptr;
-        if (!surface && ext == ".svg" && scale == 1.0f)
-            deferred = deferredSvg(path, file);
+        if (!surface && size && scale == 1.0f && fitted == 1.0f)
+            deferred = deferredSvg(path, file, *size);
         if (!surface && !deferred)
-            surface = Sprite::rasterise(file, scale);
+            surface = ext == ".svg" ? loadSvg(file, size, scale) : IMG_Load(file.c_str());
         if (!surface && !deferred)
             reason = IMG_GetError();
     }
     std::shared_ptr<Sprite> sprite;
     if (surface || deferred) {
-        float ppu = ext == ".svg" ? Sprite::kPixelsPerUnit * Sprite::rasterScale(file, scale)
-                                  : Sprite::kPixelsPerUnit;
+        float ppu = ext == ".svg" ? Sprite::kPixelsPerUnit * fitted : Sprite::kPixelsPerUnit;
         sprite = Sprite::create(deferred ? deferred : std::make_shared<Texture>(surface), pivotOf(file), ppu);
     } else {
         log::warnOnce("sprite:" + path,
@@ -144,16 +154,11 @@ SDL_Surface* Sprite::rasteriseSized(const std::string& file, int width, int heig
 }
 
 SDL_Surface* Sprite::rasterise(const std::string& file, float scale) {
-    return vectorArt(file) ? loadSvg(file, scale) : IMG_Load(file.c_str());
+    return vectorArt(file) ? loadSvg(file, svgSize(file), scale) : IMG_Load(file.c_str());
 }
 
 bool Sprite::vectorArt(const std::string& path) {
     return lowerExtension(path) == ".svg";
-}
-
-float Sprite::rasterScale(const std::string& file, float scale) {
-    glm::vec2 size(0);
-    return platform::svgSize(file, size.x, size.y) ? fitScale(file, size, scale) : 0.0f;
 }
 
 std::shared_ptr<Sprite> Sprite::loadAsset(const std::string& path) {

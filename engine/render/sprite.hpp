@@ -29,9 +29,6 @@ public:
     // Reads an image file (an SVG at 100 pixels per unit times scale, within kMaxSide) into a new surface;
     // nullptr on failure, with the reason in SDL's error. Safe to call from another thread.
     static SDL_Surface* rasterise(const std::string& file, float scale);
-    // The scale an SVG file is rasterised at for `scale`: lowered, with a warning, so that neither side
-    // exceeds kMaxSide pixels; 0 when the file tells no size (width and height or a viewBox).
-    static float rasterScale(const std::string& file, float scale);
     // An SVG file rasterised to exactly width × height pixels (32-bit ARGB); nullptr on failure. Safe to
     // call from another thread.
     static SDL_Surface* rasteriseSized(const std::string& file, int width, int height);
