@@ -43,7 +43,7 @@ public:
     // The night in the town as the sky shows it (the switch, a star, the sky colour, clouds and birds).
     void expectNight(bool night) {
         EXPECT_EQ(season().IsNight(), night);
-        EXPECT_EQ(state("SkySwitch"), night ? "Moon" : "Sun");
+        EXPECT_EQ(state("SkyCorner/SkySwitch"), night ? "Moon" : "Sun");
         EXPECT_EQ(state("Stars/Star 1"), night ? "Star_Loop" : "Star_Out");
         const float starSize =
             GameObject::find("Main Camera")->transform().find("Stars/Star 1/Art")->localScale().x;
@@ -65,7 +65,7 @@ TEST_F(TownNight, ATapOnTheSunBringsTheNightAndOneOnTheMoonTheDay) {
     ASSERT_TRUE(timeline) << error;
     tobbin::InputSystem::instance()->setTimeline(*timeline);
     until(2.9);
-    EXPECT_EQ(state("SkySwitch"), "Sun");
+    EXPECT_EQ(state("SkyCorner/SkySwitch"), "Sun");
     EXPECT_EQ(state("Stars/Star 1"), "Hidden");
     until(4.5);
     expectNight(true);
