@@ -1,7 +1,9 @@
 // Switching the running town between day and night: every street block repaints its fixed and movable
 // things and the house fronts take the street's light (BM_Switch), against painting the same renderers with
-// one of two materials in a plain loop (BM_Plain). BM_SwitchFrame switches once per town frame and reports
-// the longest frame's work (the switch, update and physics) and render in its counters, in milliseconds.
+// one of two materials in a plain loop (BM_Plain); BM_PlainPaint paints them in a plain loop through the
+// street's tinted-material cache (the painting without the walk over the things). BM_SwitchFrame switches
+// once per town frame and reports the longest frame's work (the switch, update and physics) and render in its
+// counters, in milliseconds.
 
 #include "bench/support/ratio.hpp"
 #include "engine/core/engine.hpp"
@@ -10,6 +12,7 @@
 #include "engine/render/renderer.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/environment/night_by_blocks.hpp"
+#include "game/environment/night_paint.hpp"
 #include "game/town/block_manager.hpp"
 #include "game/town/open_house.hpp"
 #include "shared/core/managed_environment.hpp"
@@ -99,6 +102,19 @@ void BM_Plain(benchmark::State& state) {
     state.counters["renderers"] = static_cast<double>(renderers.size());
 }
 
+void BM_PlainPaint(benchmark::State& state) {
+    Town town;
+    const std::vector<tobbin::Renderer*> renderers = town.painted();
+    const GSeason& season = GSeason::Instance();
+    bool isNight = false;
+    for (auto _ : state) {
+        isNight = !isNight;
+        const tobbin::Color c = isNight ? season.LightOutsideByNight : season.LightByDay;
+        for (auto* r : renderers)
+            Quendle::Tobbinvale::TintCache::blocks().paint(*r, c);
+    }
+}
+
 void BM_SwitchFrame(benchmark::State& state) {
     Town town;
     GSeason& season = GSeason::Instance();
@@ -121,6 +137,7 @@ void BM_SwitchFrame(benchmark::State& state) {
 
 BENCHMARK(BM_Switch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SwitchFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 } // namespace
