@@ -4,6 +4,9 @@
 #include "engine/core/frame_budget.hpp"
 #include "engine/core/loader.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+
+#include <algorithm>
 
 namespace tobbin {
 
@@ -15,6 +18,10 @@ struct SceneManager::Pending {
     std::optional<nlohmann::json> doc;
     std::unique_ptr<ObjectBuilder> builder;
     std::size_t next = 0;
+    // Templates that component fields name ({"template": path}), built in the frames before the scene wakes
+    // so that the frame that applies the fields and wakes it does not build them too.
+    std::vector<std::string> fieldTemplates;
+    std::size_t nextTemplate = 0;
     int stage = 0;
 };
 
@@ -23,6 +30,9 @@ namespace {
 // headless run.
 constexpr double kFrameBudgetSeconds = 0.004;
 constexpr std::uint64_t kFrameBudgetObjects = 40;
+// The share of the templates named by fields, besides the scene's own objects (their prototypes wake no
+// hooks): a town's dozen block templates are about a thousand objects, built over the load's first frames.
+constexpr std::uint64_t kTemplateBudgetObjects = 400;
 
 const nlohmann::json* objectList(const nlohmann::json& doc, const std::string& file) {
     auto it = doc.find("objects");
@@ -31,6 +41,21 @@ const nlohmann::json* objectList(const nlohmann::json& doc, const std::string& f
         return nullptr;
     }
     return &*it;
+}
+
+// The template paths named inside component fields of a scene's nodes, in document order, each once.
+void collectFieldTemplates(const nlohmann::json& j, bool inFields, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        if (auto t = j.find("template");
+            inFields && t != j.end() && t->is_string() &&
+            std::find(out.begin(), out.end(), t->get<std::string>()) == out.end())
+            out.push_back(t->get<std::string>());
+        for (auto it = j.begin(); it != j.end(); ++it)
+            collectFieldTemplates(it.value(), inFields || it.key() == "components", out);
+    } else if (j.is_array()) {
+        for (auto& v : j)
+            collectFieldTemplates(v, inFields, out);
+    }
 }
 } // namespace
 
@@ -152,6 +177,8 @@ void SceneManager::update() {
             return;
         }
         p.builder = std::make_unique<ObjectBuilder>(file);
+        collectFieldTemplates(*objects, false, p.fieldTemplates);
+        buildFieldTemplates(p);
         p.stage = 1;
         p.op->progress = 0.1f;
         return;
@@ -160,6 +187,7 @@ void SceneManager::update() {
     if (p.stage == 1) {
         while (p.next < objects->size() && !budget.exhausted())
             p.builder->buildRoot((*objects)[p.next++]);
+        buildFieldTemplates(p);
         p.op->progress = 0.1f + 0.8f * static_cast<float>(p.next) /
                                     static_cast<float>(std::max<std::size_t>(1, objects->size()));
         if (p.next < objects->size())
@@ -171,6 +199,16 @@ void SceneManager::update() {
     auto owned = std::move(pending_.front());
     pending_.erase(pending_.begin());
     finishLoad(*owned);
+}
+
+void SceneManager::buildFieldTemplates(Pending& p) {
+    // A share of its own, so that the scene's objects are built in the same frames as without it; templates
+    // left over are built when the fields are applied, as in a load in one go.
+    Resources& resources = Engine::current().resources();
+    const FrameBudget budget(kFrameBudgetSeconds, kTemplateBudgetObjects);
+    while (p.nextTemplate < p.fieldTemplates.size() && !budget.exhausted())
+        if (const std::string& t = p.fieldTemplates[p.nextTemplate++]; resources.hasTemplate(t))
+            resources.prototype(t);
 }
 
 Scene* SceneManager::finishLoad(Pending& p) {

@@ -88,6 +88,8 @@ public:
 private:
     struct Pending;
     Scene* newScene(std::string name, std::string path);
+    // Builds the templates that the pending scene's fields name, up to a share of this frame.
+    void buildFieldTemplates(Pending& p);
     Scene* finishLoad(Pending& p);
     void unloadForSingle(Scene* keep);
 

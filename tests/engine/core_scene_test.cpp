@@ -109,6 +109,25 @@ TEST_F(CoreData, LoadsSpreadOverFramesReportDoneAndWakeTheSceneAtTheEnd) {
     EXPECT_NE(std::find(journal().begin(), journal().end(), "other.Awake"), journal().end());
 }
 
+TEST_F(CoreData, TemplatesNamedByFieldsAreBuiltBeforeTheFrameThatWakesTheScene) {
+    auto op = engine->scenes().loadSceneAsync("Street", LoadSceneMode::Additive);
+    std::uint64_t createdInLastFrame = 0;
+    for (int f = 0; f < 10 && !op->isDone; ++f) {
+        const std::uint64_t before = engine->objectsCreated();
+        frames(1);
+        createdInLastFrame = engine->objectsCreated() - before;
+    }
+    ASSERT_TRUE(op->isDone);
+    EXPECT_EQ(createdInLastFrame, 0u); // the Lamp prototype came earlier
+    GameObject* lamp = engine->resources().prototype("things/Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(probe("/Shop")->target.get(), lamp);
+    // A missing template is reported once, with the field that names it, as in a load in one go.
+    EXPECT_EQ(probe("/Stall")->target.get(), nullptr);
+    EXPECT_EQ(logs.count("/Stall:Probe.target: missing template 'things/Nowhere'"), 1);
+    EXPECT_EQ(logs.count("no such template"), 1);
+}
+
 TEST_F(CoreData, MessagesReachOnlyComponentsWithTheOperation) {
     engine->scenes().loadScene("First");
     GameObject* lamp = GameObject::find("Lamp A");
