@@ -312,8 +312,12 @@ TEST_F(CharactersAtPlay, ThePhotoBoardShowsCochonItsOwnSign) {
         EXPECT_EQ(state(who), "Pose");
         const bool cochon = std::string(who) == "Cochon";
         EXPECT_EQ(shown(), std::pair(cochon, !cochon)) << who;
+        frames(200); // the pose loops (1.5 s) for as long as the seat is taken
+        EXPECT_EQ(state(who), "Pose") << who;
         dragCharacter(who, {cochon ? -4.0f : 4.0f, -1.2f});
         frames(10);
+        EXPECT_NE(state(who), "Pose") << who;
+        EXPECT_EQ(board.pChar.get(), nullptr);
     }
 }
 
