@@ -6,13 +6,16 @@
 #include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "engine/render/camera.hpp"
 #include "game/touch/animation_touch.hpp"
 #include "game/touch/press_record.hpp"
+#include "game/touch/rotate_touch.hpp"
 #include "shared/audio/audio_controller.hpp"
 #include "shared/audio/fx_player.hpp"
-#include "tests/shared/shared_fixture.hpp"
+#include "tests/scenarios/town_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Quendle::testing {
@@ -27,10 +30,10 @@ constexpr const char* kConfetti = "b647d5cf-4a11-4211-ba5a-128b777f2fd8";
 constexpr const char* kQuack = "fb64c2b1-739f-4327-80bf-7a9773412467";
 constexpr const char* kSplash = "057485c7-9f4d-45f8-b14f-af2b7f83ca18";
 
-class TownProps : public SharedTest {
+class TownProps : public TownTest {
 public:
     void SetUp() override {
-        SharedTest::SetUp();
+        TownTest::SetUp();
         restartAt("2026-12-20T12:00", smallScreenConfig()); // December: the festive block is out
     }
     static bool playing(const char* clip) {
@@ -91,6 +94,58 @@ TEST_F(TownProps, TheDuckQuacksAsItDivesAndSplashesLater) {
     EXPECT_LT(duck->transform().find("Body")->localPosition().y, -0.2f); // under the water
     frames(60);
     EXPECT_NEAR(duck->transform().find("Body")->localPosition().y, 0, 1e-4); // back up
+}
+
+// The signs hang in a band along the top of the view, in front of the street, so a prop reaching up into
+// that band is out of a finger's reach whenever the view puts a sign over it. The weather vane, the highest
+// prop, turns on a tap on its arrow with each sign right above it.
+TEST_F(TownProps, NoPropInTheStreetHidesUnderTheHangingSigns) {
+    openTown();
+    frames(30);
+    GameObject* vane =
+        GameObject::find("/World/Level/Town/Street/HouseGreen(Clone)/Scenery/Props/WeatherVane");
+    ASSERT_NE(vane, nullptr);
+    std::vector<GameObject*> signs;
+    float band = 1e9f;
+    for (auto* c : tobbin::FindObjectsOfType<tobbin::Collider2D>())
+        if (c->gameObject().name().starts_with("Sign ")) {
+            signs.push_back(&c->gameObject());
+            band = std::min(band, c->bounds().min().y);
+        }
+    ASSERT_EQ(signs.size(), 5u);
+    tobbin::Transform& camera = tobbin::Camera::main()->transform();
+    int props = 0;
+    for (auto& block :
+         GameObject::find("Scroller")->getComponent<Tobbinvale::BlockManager>()->mInstancesSpawner) {
+        camera.setPosition({block->transform().position().x, 0, camera.position().z}); // each block in view
+        frames(2);
+        for (auto* c : block->gameObject().getComponentsInChildren<tobbin::Collider2D>()) {
+            if (&c->gameObject() == &block->gameObject() ||
+                c->gameObject().getComponents<Tools::ITouchable>().empty())
+                continue;
+            ++props;
+            EXPECT_LT(c->bounds().max().y, band) << c->gameObject().path();
+        }
+    }
+    EXPECT_GE(props, 40);
+
+    auto& turn = *vane->getComponent<RotateTouch>();
+    const glm::vec2 arrow{vane->transform().position().x,
+                          vane->getComponent<tobbin::Collider2D>()->bounds().max().y - 0.12f};
+    for (GameObject* sign : signs) {
+        SCOPED_TRACE(sign->name());
+        glm::vec3 at = camera.position();
+        at.x += arrow.x - sign->transform().position().x;
+        camera.setPosition(at);
+        frames(2);
+        ASSERT_NEAR(sign->transform().position().x, arrow.x, 1e-3f);
+        ASSERT_FALSE(turn.run);
+        play({{1, fingerAtWorld("began", arrow.x, arrow.y)}, {3, fingerAtWorld("ended", arrow.x, arrow.y)}});
+        frames(4);
+        EXPECT_TRUE(turn.run);
+        EXPECT_NEAR(camera.position().x, at.x, 1e-3f) << "no trip";
+        frames(240); // the wobble settles
+    }
 }
 
 // Props answer a finger but never stand in the way of a thrown thing or a character.
