@@ -140,12 +140,17 @@ void ChangeLight::ChangeColorWithLight(GameObject* go) {
         return;
     const GSeason& season = GSeason::Instance();
     tobbin::Color c = season.LightByDay;
-    if (lightSt == EMouvement::TurnOff && season.IsNight()) {
+    if (lightSt == EMouvement::TurnOff && season.IsNight() && !AlwaysLit(*go)) {
         const auto* attach = go->getComponent<ObjectAttach>();
         const bool character = go->tag().find("Player") != std::string::npos || (attach && attach->Owner());
         c = character ? season.characterWithoutLight : season.objectWithoutLight;
     }
     OnChange(go, c);
+}
+
+bool ChangeLight::AlwaysLit(const GameObject& go) const {
+    return std::any_of(rangementAlwaysWithLight.begin(), rangementAlwaysWithLight.end(),
+                       [&](const auto& o) { return o && go.transform().isChildOf(o->transform()); });
 }
 
 void ChangeLight::ChangeColorWithLight(std::vector<tobbin::Ref<GameObject>>& pList) {

@@ -52,8 +52,10 @@ class ChangeLight : public ITouchableMono {
     // colours, night-only things) follow the night painter's rules.
     static void OnChange(tobbin::GameObject* pGo, const tobbin::Color& pColorTarget);
     // Paints a loose thing for this lamp: unlit at night while the lamp is off (a character, or a thing a
-    // character holds, takes the characters' colour), daylight otherwise.
+    // character holds, takes the characters' colour), daylight otherwise and inside always-lit furniture.
     void ChangeColorWithLight(tobbin::GameObject* go);
+    // Whether go is, or lies in, furniture of the room that always keeps daylight.
+    bool AlwaysLit(const tobbin::GameObject& go) const;
     // Destroyed things leave the list.
     void ChangeColorWithLight(std::vector<tobbin::Ref<tobbin::GameObject>>& pList);
     // Paints the loose things of the room (none without a room: it warns once).

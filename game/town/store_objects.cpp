@@ -8,8 +8,6 @@
 #include "game/environment/night_by_blocks.hpp"
 #include "game/town/rangement.hpp"
 
-#include <algorithm>
-
 namespace Quendle::Tobbinvale {
 
 TOBBIN_REGISTER(StoreObjects) {
@@ -61,8 +59,7 @@ void StoreObjects::Create(const tobbin::GameObject* templ) {
         room->AddObjectInRoom(clone);
         // Storage lit from inside (a fridge) keeps daylight with what it holds.
         ChangeLight* lamp = room->changeLight();
-        if (lamp && std::any_of(lamp->rangementAlwaysWithLight.begin(), lamp->rangementAlwaysWithLight.end(),
-                                [&](const auto& o) { return o && transform().isChildOf(o->transform()); }))
+        if (lamp && lamp->AlwaysLit(gameObject()))
             ChangeLight::OnChange(&gameObject(), GSeason::Instance().LightByDay);
     }
 }

@@ -405,6 +405,10 @@ TEST_F(Lamps, PreFilledThingsBelongToTheRoomOfTheirStorage) {
         EXPECT_TRUE(area("A").Contains(thing));
         EXPECT_EQ(thing->getComponent<ObjectAttach>()->Room(), &area("A"));
         expectColor(tint(c.thing), c.daylight ? season().LightByDay : season().objectWithoutLight, c.thing);
+        // A repaint of the room (something else in it picked up) keeps the lit fridge's things in daylight.
+        area("A").Refresh();
+        expectColor(tint(c.thing), c.daylight ? season().LightByDay : season().objectWithoutLight,
+                    std::string(c.thing) + " after a refresh of the room");
     }
 }
 
