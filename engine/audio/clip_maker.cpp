@@ -25,23 +25,16 @@ void ClipMaker::add(std::vector<std::weak_ptr<LazySamples>> clips) {
     wake_.notify_one();
 }
 
-std::size_t ClipMaker::pending() const {
-    std::lock_guard lock(mutex_);
-    return queue_.size() + (busy_ ? 1 : 0);
-}
-
 void ClipMaker::work() {
     for (;;) {
         std::shared_ptr<LazySamples> clip;
         {
             std::unique_lock lock(mutex_);
-            busy_ = false;
             wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
             if (stop_)
                 return;
             clip = queue_.front().lock(); // a clip dropped meanwhile needs no samples
             queue_.pop_front();
-            busy_ = clip != nullptr;
         }
         if (clip)
             clip->get();

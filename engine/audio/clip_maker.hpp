@@ -23,16 +23,14 @@ public:
     ClipMaker& operator=(const ClipMaker&) = delete;
 
     void add(std::vector<std::weak_ptr<LazySamples>> clips);
-    // Clips handed over and not made yet.
-    std::size_t pending() const;
 
 private:
     void work();
 
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::weak_ptr<LazySamples>> queue_;
-    bool busy_ = false, stop_ = false;
+    bool stop_ = false;
     std::thread worker_;
 };
 
