@@ -31,7 +31,8 @@ namespace {
 constexpr double kFrameBudgetSeconds = 0.004;
 constexpr std::uint64_t kFrameBudgetObjects = 40;
 // The share of the templates named by fields, besides the scene's own objects (their prototypes wake no
-// hooks): a town's dozen block templates are about a thousand objects, built over the load's first frames.
+// hooks): a scene naming a dozen templates of about a hundred objects each has them built over its first
+// frames.
 constexpr std::uint64_t kTemplateBudgetObjects = 400;
 
 const nlohmann::json* objectList(const nlohmann::json& doc, const std::string& file) {
