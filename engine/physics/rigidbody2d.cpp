@@ -23,6 +23,12 @@ bool finite(const Rigidbody2D& body, const char* what, glm::vec2 value) {
                value.y);
     return false;
 }
+bool finite(const Rigidbody2D& body, const char* what, float value) {
+    if (std::isfinite(value))
+        return true;
+    log::warnf("{}: {} of {} is not a number; ignored", body.gameObject().name(), what, value);
+    return false;
+}
 } // namespace
 
 TOBBIN_REGISTER(Rigidbody2D) {
@@ -236,7 +242,7 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
-    if (body_.body && finite(*this, "an angular velocity", {degreesPerSecond, 0}))
+    if (body_.body && finite(*this, "an angular velocity", degreesPerSecond))
         body_.body->SetAngularVelocity(glm::radians(degreesPerSecond));
 }
 
@@ -273,7 +279,7 @@ void Rigidbody2D::AddForceAtPosition(glm::vec2 force, glm::vec2 position, ForceM
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-    if (!body_.body || !finite(*this, "a torque", {torque, 0}))
+    if (!body_.body || !finite(*this, "a torque", torque))
         return;
     if (mode == ForceMode2D::Impulse)
         body_.body->ApplyAngularImpulse(torque, true);

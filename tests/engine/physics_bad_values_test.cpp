@@ -78,7 +78,8 @@ TEST_F(PhysicsTest, MotionsAndPosesThatAreNotNumbersStayOutOfTheWorld) {
              b.setVelocity({-inf, 0});
          },
          "a velocity of (-inf, 0) is not a number"},
-        {"Spin", [&](Rigidbody2D& b) { b.setAngularVelocity(nan); }, "an angular velocity of (nan"},
+        {"Spin", [&](Rigidbody2D& b) { b.setAngularVelocity(nan); },
+         "an angular velocity of nan is not a number"},
         {"Push",
          [&](Rigidbody2D& b) {
              b.AddForce({nan, 0}, ForceMode2D::Impulse);
@@ -89,7 +90,7 @@ TEST_F(PhysicsTest, MotionsAndPosesThatAreNotNumbersStayOutOfTheWorld) {
              b.AddForceAtPosition({1, 0}, {inf, 0});
          },
          "a force position of (inf"},
-        {"Twist", [&](Rigidbody2D& b) { b.AddTorque(inf); }, "a torque of (inf"},
+        {"Twist", [&](Rigidbody2D& b) { b.AddTorque(inf); }, "a torque of inf is not a number"},
         {"Overflow", // each force is a number, their sum is not
          [&](Rigidbody2D& b) {
              b.AddForce({3e38f, 0});
