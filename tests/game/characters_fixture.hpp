@@ -33,8 +33,7 @@ class Characters : public SharedTest {
 public:
     void scene(nlohmann::json objects) {
         objects.push_back(cameraNode());
-        objects.push_back({{"name", "Touch"},
-                           {"components", {{{"type", "TouchEventManager"}, {"triggerTouchable", true}}}}});
+        objects.push_back(touchNode());
         loadJson({{"objects", objects}});
         frames(1);
     }

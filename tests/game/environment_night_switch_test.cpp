@@ -40,14 +40,12 @@ public:
     static constexpr float kSkyX = 4, kSkyY = 2;
     // A sky switch with two stars, a bed that brings the night and a rooster that brings the day.
     void sky(bool withSwitch = true) {
-        nlohmann::json objects = {
-            cameraNode(),
-            {{"name", "Touch"},
-             {"components", {{{"type", "TouchEventManager"}, {"triggerTouchable", true}}}}},
-            star("Star1", -1),
-            star("Star2", 1),
-            dayThing("Bed", "Night", -3),
-            dayThing("Rooster", "Day", 3)};
+        nlohmann::json objects = {cameraNode(),
+                                  touchNode(),
+                                  star("Star1", -1),
+                                  star("Star2", 1),
+                                  dayThing("Bed", "Night", -3),
+                                  dayThing("Rooster", "Day", 3)};
         if (withSwitch)
             objects.push_back({{"name", "Sky"},
                                {"position", {kSkyX, kSkyY, 0}},

@@ -49,11 +49,7 @@ inline nlohmann::json streetBlock(const nlohmann::json& things) {
            {"components", {{{"type", "BoxCollider2D"}, {"size", {14, 1.6}}}}}}}}};
     for (auto& t : things)
         block["children"].push_back(t);
-    return {
-        {"objects",
-         {cameraNode(),
-          {{"name", "Touch"}, {"components", {{{"type", "TouchEventManager"}, {"triggerTouchable", true}}}}},
-          block}}};
+    return {{"objects", {cameraNode(), touchNode(), block}}};
 }
 
 } // namespace Quendle::testing

@@ -52,4 +52,9 @@ inline nlohmann::json cameraNode(float z = -20) {
             {"components", {{{"type", "Camera"}, {"orthographicSize", 3.6}}}}};
 }
 
+// The touch dispatcher of the town's scenes: it touches trigger colliders too.
+inline nlohmann::json touchNode() {
+    return {{"name", "Touch"}, {"components", {{{"type", "TouchEventManager"}, {"triggerTouchable", true}}}}};
+}
+
 } // namespace Quendle::testing
