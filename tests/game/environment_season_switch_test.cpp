@@ -29,11 +29,7 @@ public:
         restartInSummer();
     }
     // A fresh engine on a summer day.
-    void restartInSummer() {
-        tobbin::EngineConfig cfg = defaultConfig();
-        cfg.clockStart = tobbin::DateTime{2026, 7, 1, 12, 0, 0};
-        restart(cfg);
-    }
+    void restartInSummer() { restartAt("2026-07-01T12:00"); }
     static GSeason& season() { return GSeason::Instance(); }
     // By path from an active root object (the objects below may be inactive).
     static GameObject& find(std::string_view path) {

@@ -20,8 +20,7 @@ public:
     nlohmann::json menuToTown(std::uint64_t seed) {
         tobbin::EngineConfig cfg = smallScreenConfig();
         cfg.seed = seed;
-        cfg.clockStart = tobbin::DateTime{2026, 12, 24, 17, 0, 0};
-        restart(cfg);
+        restartAt("2026-12-24T17:00", cfg);
         EXPECT_TRUE(engine->scenes().loadScene("Menu"));
         frames(2);
         play({{1, fingerAtWorld("began", 0, -0.9f)}, {3, fingerAtWorld("ended", 0, -0.9f)}});
