@@ -3,6 +3,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/environment/g_season.hpp"
 #include "game/touch/press_record.hpp"
 #include "shared/input/touch_event_manager.hpp"
 
@@ -46,7 +47,7 @@ void ChangeSpriteAndDestroyOnTouch::ChangeAndDestroy() {
         renderer = getComponent<tobbin::SpriteRenderer>();
     if (renderer) {
         renderer->sprite = futureSprite;
-        renderer->color = ObjectWithoutLight();
+        renderer->color = GSeason::Instance().objectWithoutLight; // a replacement sprite is unlit
     }
     const bool now = delayDestroy <= std::numeric_limits<float>::min();
     tobbin::Destroy(&gameObject(), now ? 0.0 : static_cast<double>(delayDestroy));

@@ -1,7 +1,6 @@
 #include "game/touch/press_record.hpp"
 
 #include "engine/core/log.hpp"
-#include "game/environment/g_season.hpp"
 #include "shared/input/touch_event_manager.hpp"
 
 #include <algorithm>
@@ -53,10 +52,6 @@ void RemotePress::Press(Tools::ITouchable& target, PointerData& data) {
     } catch (const std::exception& e) {
         tobbin::log::error(e.what());
     }
-}
-
-tobbin::Color ObjectWithoutLight() {
-    return GSeason::Instance().objectWithoutLight;
 }
 
 } // namespace Quendle::Tobbinvale

@@ -1,7 +1,6 @@
 #pragma once
-// Presses that come from the game rather than from a finger, and the colour a replaced sprite takes.
+// Presses that come from the game rather than from a finger.
 
-#include "engine/core/color.hpp"
 #include "game/touch/touchable_bases.hpp"
 
 namespace Quendle::Tobbinvale {
@@ -31,8 +30,5 @@ public:
 private:
     bool entered_;
 };
-
-// The tint of a sprite that replaces a lit one: the season record's colour of things without light.
-tobbin::Color ObjectWithoutLight();
 
 } // namespace Quendle::Tobbinvale
