@@ -58,7 +58,7 @@ void AudioBank::PlayClip(const tobbin::AssetRef<tobbin::AudioClip>& clip) {
         return;
     s->clip = clip;
     s->loop = false;
-    s->pitch = isPitch ? tobbin::Random::get().uniform(0.8f, 1.2f) : 1.0f;
+    s->pitch = isPitch ? RandomPitch() : 1.0f;
     s->volume = computeVolume ? ComputeVolume() : 1.0f;
     s->play();
 }
@@ -116,6 +116,10 @@ void AudioBank::FixedUpdate() {
 
 void AudioBank::OnDisable() {
     nextPrevent_.clear();
+}
+
+float AudioBank::RandomPitch() {
+    return tobbin::Random::get().uniform(0.8f, 1.2f);
 }
 
 } // namespace Quendle::Tobbinvale

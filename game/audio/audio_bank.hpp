@@ -38,6 +38,8 @@ class AudioBank : public tobbin::Component {
     // Refuses the clip for half its length.
     void PreventNextAudioClip(const tobbin::AssetRef<tobbin::AudioClip>& clip);
     bool IsPrevented(const tobbin::AudioClip& clip) const;
+    // The random pitch of a one-shot clip, from the engine's seeded source.
+    static float RandomPitch();
     float ComputeVolume();
 
     void Awake() override;

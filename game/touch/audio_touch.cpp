@@ -1,7 +1,5 @@
 #include "game/touch/audio_touch.hpp"
 
-#include "engine/core/random.hpp"
-
 namespace Quendle::Tobbinvale {
 
 TOBBIN_REGISTER(PlayAudioTouch) {
@@ -36,7 +34,7 @@ void PlayAudioTouch::OnTouch() {
     find();
     if (auto* source = pAudio.get(); source && !source->loop) {
         source->clip = clip;
-        source->pitch = tobbin::Random::get().uniform(0.8f, 1.2f);
+        source->pitch = AudioBank::RandomPitch();
         source->play();
     } else if (auto* bank = pBank.get()) {
         bank->PlayClip(clip);
