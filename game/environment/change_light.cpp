@@ -2,7 +2,6 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
-#include "engine/render/renderer.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/environment/light_detector.hpp"
@@ -31,19 +30,6 @@ TOBBIN_REGISTER(ChangeLight) {
 
 namespace {
 
-bool isNight() {
-    return GSeason::Instance().IsNight();
-}
-
-void paintTree(GameObject* go, const tobbin::Color& c, bool night) {
-    if (!go || !paintable(*go, night))
-        return;
-    if (auto* r = go->getComponent<tobbin::Renderer>())
-        TintCache::lamps().paint(*r, c);
-    for (GameObject* child : go->children())
-        paintTree(child, c, night);
-}
-
 tobbin::Color blend(const tobbin::Color& a, const tobbin::Color& b, float f) {
     return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
 }
@@ -64,7 +50,7 @@ LightDetector* ChangeLight::Room() {
 void ChangeLight::TurnLightOn() {
     if (LampLight)
         LampLight->setActive(true);
-    if (!isNight())
+    if (!GSeason::Instance().IsNight())
         lightSt = EMouvement::TurnOn;
     else if (lightSt == EMouvement::TurnOff)
         lightSt = EMouvement::OffToOn;
@@ -73,7 +59,7 @@ void ChangeLight::TurnLightOn() {
 void ChangeLight::TurnLightOff() {
     if (LampLight)
         LampLight->setActive(false);
-    if (!isNight())
+    if (!GSeason::Instance().IsNight())
         // An unlit room fades up to daylight.
         lightSt = lightSt == EMouvement::TurnOff ? EMouvement::OffToOn : EMouvement::TurnOff;
     else if (lightSt == EMouvement::TurnOn)
@@ -115,10 +101,10 @@ void ChangeLight::Fade(float dt) {
             lightSt = lightSt == EMouvement::OffToOn && night ? EMouvement::TurnOn : EMouvement::TurnOff;
     }
     for (auto& o : roomsObjects)
-        paintTree(o.get(), c, night);
+        paintTree(o.get(), c, night, TintCache::lamps());
     PaintRoomThings();
     for (auto& o : rangementAlwaysWithLight)
-        paintTree(o.get(), season.LightByDay, night);
+        paintTree(o.get(), season.LightByDay, night, TintCache::lamps());
 }
 
 void ChangeLight::PaintRoomThings() {
@@ -132,7 +118,7 @@ void ChangeLight::PaintRoomThings() {
 }
 
 void ChangeLight::OnChange(GameObject* pGo, const tobbin::Color& pColorTarget) {
-    paintTree(pGo, pColorTarget, isNight());
+    paintTree(pGo, pColorTarget, GSeason::Instance().IsNight(), TintCache::lamps());
 }
 
 void ChangeLight::ChangeColorWithLight(GameObject* go) {

@@ -3,7 +3,6 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/random.hpp"
 #include "engine/physics/collider2d.hpp"
-#include "engine/render/renderer.hpp"
 #include "game/characters/character_interaction.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/environment/change_light.hpp"
@@ -33,24 +32,20 @@ bool held(const ObjectAttach* attach) {
     return attach && attach->Owner();
 }
 
-bool isNight() {
-    return GSeason::Instance().IsNight();
-}
-
-void paintTree(GameObject* go, tobbin::Color c, bool bfChar, int characterLayer, bool night) {
-    if (!go || !paintable(*go, night))
+// bfChar: characters and loose things below go take the street's unlit colours instead of c.
+void paintBlockTree(GameObject* go, const tobbin::Color& c, bool bfChar, int characterLayer, bool night) {
+    if (!bfChar) {
+        paintTree(go, c, night, TintCache::blocks());
         return;
-    if (bfChar) {
-        const GSeason& season = GSeason::Instance();
-        if (go->layer() == characterLayer)
-            c = season.characterWithoutLight;
-        else if (auto* attach = registeredComponent<ObjectAttach>(*go))
-            c = attach->Owner() ? season.characterWithoutLight : season.objectWithoutLight;
     }
-    if (auto* r = registeredComponent<tobbin::Renderer>(*go))
-        TintCache::blocks().paint(*r, c);
-    for (GameObject* child : go->children())
-        paintTree(child, c, bfChar, characterLayer, night);
+    const GSeason& season = GSeason::Instance();
+    paintTree(go, c, night, TintCache::blocks(), [&](const GameObject& g, tobbin::Color inherited) {
+        if (g.layer() == characterLayer)
+            return season.characterWithoutLight;
+        if (auto* attach = registeredComponent<ObjectAttach>(g))
+            return attach->Owner() ? season.characterWithoutLight : season.objectWithoutLight;
+        return inherited;
+    });
 }
 
 int characterOutsideLayer() {
@@ -77,7 +72,7 @@ void NightByBlocks::Start() {
 
 void NightByBlocks::SwitchLights() {
     std::erase_if(pLights, [](const auto& l) { return !l; });
-    const bool night = isNight();
+    const bool night = GSeason::Instance().IsNight();
     for (auto& lamp : pLights) {
         if (!night)
             lamp->TurnLightOff();
@@ -96,22 +91,23 @@ void NightByBlocks::SwitchColor(const tobbin::Color& pColorTarget) {
     // Destroyed things (eaten, binned) leave the lists here.
     std::erase_if(OutsideObjects, [](const auto& r) { return !r; });
     std::erase_if(TmpOutsideObjects, [](const auto& r) { return !r; });
-    const bool night = isNight();
+    const bool night = GSeason::Instance().IsNight();
     for (auto& o : OutsideObjects)
-        paintTree(o.get(), pColorTarget, false, playerOutsideLayerID, night);
+        paintBlockTree(o.get(), pColorTarget, false, playerOutsideLayerID, night);
     for (auto& o : TmpOutsideObjects)
-        paintTree(o.get(), pColorTarget, night, playerOutsideLayerID, night);
+        paintBlockTree(o.get(), pColorTarget, night, playerOutsideLayerID, night);
 }
 
 void NightByBlocks::SwitchColor(GameObject* pRoot, const tobbin::Color& pColorTarget, bool bfChar,
                                 bool /*complexObject*/) {
-    paintTree(pRoot, pColorTarget, bfChar, bfChar ? characterOutsideLayer() : -1, isNight());
+    paintBlockTree(pRoot, pColorTarget, bfChar, bfChar ? characterOutsideLayer() : -1,
+                   GSeason::Instance().IsNight());
 }
 
 void NightByBlocks::Paint(GameObject* pGO, const tobbin::Color& c, bool bfChar) {
     if (playerOutsideLayerID < 0) // registered before the block started
         playerOutsideLayerID = characterOutsideLayer();
-    paintTree(pGO, c, bfChar, playerOutsideLayerID, isNight());
+    paintBlockTree(pGO, c, bfChar, playerOutsideLayerID, GSeason::Instance().IsNight());
 }
 
 bool NightByBlocks::Contains(const GameObject* pGO) const {
@@ -136,7 +132,7 @@ void NightByBlocks::AddObject(GameObject* pGO) {
         }
     }
     if (!attach || !attach->IsDraging) {
-        if (isNight())
+        if (GSeason::Instance().IsNight())
             Paint(pGO, GSeason::Instance().objectWithoutLight, true);
         else
             Paint(pGO, kDay, false);
@@ -150,11 +146,11 @@ void NightByBlocks::AddObjectStatic(GameObject* pGO) {
     if (std::none_of(OutsideObjects.begin(), OutsideObjects.end(),
                      [&](const auto& r) { return r.get() == pGO; }))
         OutsideObjects.emplace_back(pGO);
-    Paint(pGO, kDay, isNight());
+    Paint(pGO, kDay, GSeason::Instance().IsNight());
 }
 
 void NightByBlocks::Refresh(GameObject* pGO) {
-    Paint(pGO, kDay, isNight());
+    Paint(pGO, kDay, GSeason::Instance().IsNight());
 }
 
 void NightByBlocks::RemoveObject(GameObject* pGO) {

@@ -72,4 +72,13 @@ bool paintable(tobbin::GameObject& go, bool night) {
     return true;
 }
 
+void paintRenderer(tobbin::GameObject& go, const tobbin::Color& c, TintCache& cache) {
+    if (auto* r = registeredComponent<tobbin::Renderer>(go))
+        cache.paint(*r, c);
+}
+
+void paintTree(tobbin::GameObject* go, const tobbin::Color& c, bool night, TintCache& cache) {
+    paintTree(go, c, night, cache, [](const tobbin::GameObject&, const tobbin::Color& same) { return same; });
+}
+
 } // namespace Quendle::Tobbinvale

@@ -55,4 +55,23 @@ template <class T> T* registeredComponent(const tobbin::GameObject& go) {
 // thing is shown or hidden here).
 bool paintable(tobbin::GameObject& go, bool night);
 
+// Paints one thing's renderer, if it has one, through cache.
+void paintRenderer(tobbin::GameObject& go, const tobbin::Color& c, TintCache& cache);
+
+// Paints go and everything below it by the markers above. recolour(thing, c) gives the colour of one thing
+// from the colour its parent was given; the thing's children inherit what it returns.
+template <class Recolour>
+void paintTree(tobbin::GameObject* go, tobbin::Color c, bool night, TintCache& cache,
+               const Recolour& recolour) {
+    if (!go || !paintable(*go, night))
+        return;
+    c = recolour(*go, c);
+    paintRenderer(*go, c, cache);
+    for (tobbin::GameObject* child : go->children())
+        paintTree(child, c, night, cache, recolour);
+}
+
+// Paints go and everything below it in one colour.
+void paintTree(tobbin::GameObject* go, const tobbin::Color& c, bool night, TintCache& cache);
+
 } // namespace Quendle::Tobbinvale
