@@ -49,6 +49,9 @@ void LightDetector::AddObjectInRoom(GameObject* pObj) {
         return;
     ChangeLight* lamp = changeLight();
     if (!lamp) {
+        if (warnedNoLamp_)
+            return;
+        warnedNoLamp_ = true;
         tobbin::log::warnOnce(
             "room:" + gameObject().path(),
             "LightDetector on " + gameObject().path() +
