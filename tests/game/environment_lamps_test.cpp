@@ -1,18 +1,10 @@
-// Room lamps: the switch table, the fades of a room, the street switching its lamps at nightfall, and loose
-// things adopted, moved and released by the rooms.
+// Room lamps: the switch table, the fades of a room, the street switching its lamps at nightfall and every
+// furnished room's lamp.
 
 #include "engine/core/random.hpp"
-#include "engine/render/renderer.hpp"
-#include "game/characters/character_animation_manager.hpp"
-#include "game/characters/object_attach.hpp"
-#include "game/environment/change_light.hpp"
-#include "game/environment/g_season.hpp"
-#include "game/environment/light_detector.hpp"
 #include "game/environment/night_by_blocks.hpp"
-#include "game/town/open_house.hpp"
 #include "game/town/store_objects.hpp"
-#include "tests/game/street_block.hpp"
-#include "tests/shared/shared_fixture.hpp"
+#include "tests/game/lamps_fixture.hpp"
 
 #include <cstdint>
 #include <fmt/format.h>
@@ -21,94 +13,9 @@
 namespace Quendle::testing {
 namespace {
 
-using tobbin::Color;
-using tobbin::GameObject;
-using namespace Tobbinvale;
-using St = ChangeLight::EMouvement;
-
-nlohmann::json sprite(const std::string& name, nlohmann::json extra = nlohmann::json::object()) {
-    nlohmann::json j = {{"name", name}, {"components", {{{"type", "SpriteRenderer"}}}}};
-    j.update(extra);
-    return j;
-}
-
-// A room at (x, 0) named `name`: a wall, a fridge (always in daylight) and a lamp with its glow, and the
-// room's trigger area on the inside layer.
-nlohmann::json room(const std::string& name, float x, bool lamp = true, bool detector = true) {
-    nlohmann::json children = {
-        sprite(name + "Wall", {{"id", name + "wall"}}),
-        sprite(name + "Fridge", {{"id", name + "fridge"}, {"children", {sprite("Milk")}}})};
-    if (lamp)
-        children.push_back(
-            {{"name", name + "Lamp"},
-             {"position", {1.5, -1, 0}},
-             {"components",
-              {{{"type", "SpriteRenderer"}},
-               {{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.6, 1}}},
-               {{"type", "ChangeLight"},
-                {"LampLight", name + "glow"},
-                {"roomsObjects", {name + "wall"}},
-                {"rangementAlwaysWithLight", {name + "fridge"}}}}},
-             {"children", {sprite(name + "Glow", {{"id", name + "glow"}, {"tag", "LighterThanNight"}})}}});
-    if (detector)
-        children.push_back({{"name", name + "Area"},
-                            {"id", name + "area"},
-                            {"layer", "HouseInside"},
-                            {"components",
-                             {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {4, 3}}},
-                              {{"type", "LightDetector"}}}}});
-    return {{"name", name}, {"position", {x, 0, 0}}, {"children", children}};
-}
-
-// An apple on the inside layer over a floor, in the area of a room at x = 0.
-nlohmann::json insideApple() {
-    nlohmann::json apple = at("characters/Apple", 0, -0.5f);
-    apple["layer"] = "ObjetsInside";
-    return apple;
-}
-nlohmann::json insideFloor() {
-    return {{"name", "Floor"},
-            {"layer", "HouseInside"},
-            {"position", {0, -1.2, 0}},
-            {"components", {{{"type", "BoxCollider2D"}, {"size", {4, 0.2}}}}}};
-}
-
 // The name of room i of many.
 std::string numbered(int i) {
     return fmt::format("R{}", i);
-}
-
-class Lamps : public SharedTest {
-public:
-    void scene(nlohmann::json things) {
-        loadJson(streetBlock(things));
-        frames(12); // the lamps' first fades end
-    }
-    static ChangeLight& lamp(const std::string& roomName) {
-        return *GameObject::find(roomName + "Lamp")->getComponent<ChangeLight>();
-    }
-    static LightDetector& area(const std::string& roomName) {
-        return *GameObject::find(roomName + "Area")->getComponent<LightDetector>();
-    }
-    static Color tint(const std::string& name) {
-        return GameObject::find(name)->getComponent<tobbin::Renderer>()->tint();
-    }
-    // Runs frames until the lamp rests, at most n; the frames it took.
-    int settle(ChangeLight& l, int n = 60) {
-        for (int i = 1; i <= n; ++i) {
-            frames(1);
-            if (!l.Fading())
-                return i;
-        }
-        return -1;
-    }
-    static GSeason& season() { return GSeason::Instance(); }
-};
-
-void expectColor(const Color& got, const Color& want, const std::string& what) {
-    EXPECT_NEAR(got.r, want.r, 1e-5) << what;
-    EXPECT_NEAR(got.g, want.g, 1e-5) << what;
-    EXPECT_NEAR(got.b, want.b, 1e-5) << what;
 }
 
 enum class Op { OnAtNight, OnByDay, OffAtNight, OffByDay, Force };
@@ -275,43 +182,6 @@ TEST_F(Lamps, ABlockStartingAtNightHasEveryLampOn) {
     }
 }
 
-TEST_F(Lamps, AThingMovedBetweenRoomsAndOutTakesTheLightOfItsNewPlace) {
-    restartAt("2026-07-14T21:00");
-    scene({room("A", 0), room("B", 5), insideFloor(), insideApple(), at("characters/Cochon", 5, -1.5f)});
-    lamp("A").ForceLightOff();
-    settle(lamp("A"));
-    GameObject& a = *GameObject::find("Apple");
-    auto& attach = *a.getComponent<ObjectAttach>();
-    frames(3);
-    ASSERT_EQ(attach.Room(), &area("A")) << "adopted by the room it stays in";
-    expectColor(tint("Apple"), season().objectWithoutLight, "in the unlit room");
-
-    area("B").AddObjectInRoom(&a);
-    EXPECT_FALSE(area("A").Contains(&a));
-    EXPECT_TRUE(area("B").Contains(&a));
-    EXPECT_EQ(attach.Room(), &area("B"));
-    expectColor(tint("Apple"), season().LightByDay, "in the lit room");
-
-    attach.RoomRelease(true);
-    EXPECT_FALSE(area("B").Contains(&a));
-    EXPECT_EQ(attach.Room(), nullptr);
-    expectColor(tint("Apple"), season().objectWithoutLight, "back in the street's night");
-
-    // Taken by a character, it leaves the room and takes its holder's light.
-    area("B").AddObjectInRoom(&a);
-    auto* cochon = GameObject::find("Cochon")->getComponent<CharacterAnimationManager>();
-    attach.SetOwner(cochon);
-    EXPECT_FALSE(area("B").Contains(&a));
-    EXPECT_EQ(attach.Room(), nullptr);
-    expectColor(tint("Apple"), cochon->BodySprite()->color, "its holder's light");
-    attach.SetOwner(nullptr);
-
-    // Clearing the room through the property gives it the block's light too.
-    area("B").AddObjectInRoom(&a);
-    attach.SetRoom(nullptr);
-    expectColor(tint("Apple"), season().objectWithoutLight, "the block's night");
-}
-
 TEST_F(Lamps, ALampLeftOnByDayKeepsItsRoomLitAtNightfall) {
     restartAt("2026-07-14T12:00");
     scene({room("A", 0), at("characters/Apple", -1, -1.7f), at("characters/Cochon", 1, -1.5f)});
@@ -334,127 +204,6 @@ TEST_F(Lamps, ALampLeftOnByDayKeepsItsRoomLitAtNightfall) {
     expectColor(tint("AWall"), season().LightByDay, "wall");
     expectColor(tint("Apple"), season().LightByDay, "apple");
     expectColor(tint("Body"), season().LightByDay, "character");
-}
-
-TEST_F(Lamps, DestroyedThingsLeaveTheRoomWithoutHarm) {
-    restartAt("2026-07-14T21:00");
-    scene({room("A", 0), at("characters/Apple", -1, -1.7f), at("characters/Carrot", 0, -1.7f)});
-    LightDetector& r = area("A");
-    r.AddObjectInRoom(GameObject::find("Apple"));
-    r.AddObjectInRoom(GameObject::find("Carrot"));
-    tobbin::Destroy(GameObject::find("Apple"));
-    frames(1);
-    r.Refresh();
-    lamp("A").OnTouch();
-    settle(lamp("A"));
-    EXPECT_EQ(r.TemporyObjects().size(), 1u);
-    expectColor(tint("Carrot"), season().objectWithoutLight, "carrot");
-}
-
-TEST_F(Lamps, ARoomWithoutALampAndALampWithoutARoomWarnOnceAndGoOn) {
-    restartAt("2026-07-14T21:00");
-    scene({room("A", 0, false, true), room("B", 5, true, false), insideFloor(), insideApple()});
-    frames(10);
-    EXPECT_EQ(GameObject::find("Apple")->getComponent<ObjectAttach>()->Room(), nullptr)
-        << "a room without a lamp is not a lit room";
-    expectColor(tint("Apple"), season().objectWithoutLight, "the block's night");
-    EXPECT_EQ(logs.count("has no lamp"), 1);
-
-    lamp("B").OnTouch();
-    settle(lamp("B"));
-    lamp("B").OnTouch();
-    settle(lamp("B"));
-    expectColor(tint("BWall"), season().LightByDay, "the lamp still lights its room's fixed things");
-    EXPECT_EQ(logs.count("has no room"), 1);
-}
-
-TEST_F(Lamps, PreFilledThingsBelongToTheRoomOfTheirStorage) {
-    restartAt("2026-07-14T21:00");
-    // One storage inside the fridge (always in daylight), one on the wall.
-    auto storage = [](const char* name, const char* templ) {
-        return nlohmann::json{{"name", name},
-                              {"active", false},
-                              {"components",
-                               {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.8, 0.8}}},
-                                {{"type", "Rangement"}, {"isLarge", true}, {"numberOfObjects", 2}},
-                                {{"type", "StoreObjects"},
-                                 {"ObjectsForcedStore", {{{"template", templ}}}},
-                                 {"currentRoom", "Aarea"}}}}};
-    };
-    nlohmann::json a = room("A", 0);
-    a["children"][1]["children"].push_back(storage("FridgeBox", "characters/Cheese"));
-    a["children"][0]["children"] = {storage("Shelf", "characters/Rake")};
-    scene({a});
-    lamp("A").ForceLightOff();
-    settle(lamp("A"));
-    struct Case {
-        const char* storage;
-        const char* thing;
-        bool daylight;
-    };
-    for (const Case& c : {Case{"FridgeBox", "Cheese", true}, Case{"Shelf", "Rake", false}}) {
-        SCOPED_TRACE(c.storage);
-        GameObject* box = &GameObject::find(c.storage == std::string("Shelf") ? "AWall" : "AFridge")
-                               ->transform()
-                               .find(c.storage)
-                               ->gameObject();
-        box->setActive(true);
-        frames(1);
-        GameObject* thing = GameObject::find(c.thing);
-        ASSERT_TRUE(thing);
-        EXPECT_TRUE(area("A").Contains(thing));
-        EXPECT_EQ(thing->getComponent<ObjectAttach>()->Room(), &area("A"));
-        expectColor(tint(c.thing), c.daylight ? season().LightByDay : season().objectWithoutLight, c.thing);
-        // A repaint of the room (something else in it picked up) keeps the lit fridge's things in daylight.
-        area("A").Refresh();
-        expectColor(tint(c.thing), c.daylight ? season().LightByDay : season().objectWithoutLight,
-                    std::string(c.thing) + " after a refresh of the room");
-    }
-}
-
-TEST_F(Lamps, InTheRedHouseATapSwitchesTheKitchenAndAThingCarriedOutLeavesIt) {
-    restartAt("2026-07-14T21:00");
-    scene({at("houses/HouseRed", 0, 0), at("characters/Apple", 3.5f, -1.7f)});
-    GameObject& house = *GameObject::find("House");
-    auto& kitchen = *house.getComponentInChildren<LightDetector>();
-    ChangeLight& l = *house.getComponentInChildren<ChangeLight>();
-    ASSERT_EQ(kitchen.changeLight(), &l);
-    EXPECT_EQ(l.lightSt, St::TurnOn);
-    house.transform().find("Door")->gameObject().getComponent<OpenHouse>()->OnTouch();
-    frames(30);
-
-    GameObject& apple = *GameObject::find("Apple");
-    auto& attach = *apple.getComponent<ObjectAttach>();
-    play(carryTo(apple.transform().position(), 0.5f, -1.2f));
-    frames(40 + kCarrySteps);
-    ASSERT_EQ(attach.Room(), &kitchen) << "dropped in the open house, it is the kitchen's";
-    expectColor(tint("Apple"), season().LightByDay, "in the lit kitchen");
-
-    play(carryTo(apple.transform().position(), 3.5f, -1.2f));
-    frames(40 + kCarrySteps);
-    EXPECT_EQ(attach.Room(), nullptr);
-    EXPECT_FALSE(kitchen.Contains(&apple));
-    EXPECT_EQ(tobbin::Engine::current().project().layerName(apple.layer()), "ObjectOutside");
-    expectColor(tint("Apple"), season().objectWithoutLight, "in the street at night");
-
-    play(carryTo(apple.transform().position(), 0.5f, -1.2f));
-    frames(40 + kCarrySteps);
-    ASSERT_EQ(attach.Room(), &kitchen);
-    const glm::vec3 p = l.transform().position();
-    play({{1, fingerAtWorld("began", p.x, p.y - 0.15f)}, {2, fingerAtWorld("ended", p.x, p.y - 0.15f)}});
-    frames(12);
-    EXPECT_EQ(l.lightSt, St::TurnOff);
-    expectColor(tint("Apple"), season().objectWithoutLight, "in the dark kitchen");
-    expectColor(tint("Back"), season().HouseWithoutLight, "the kitchen's wall");
-    expectColor(
-        house.transform().find("Inside/Frigo/Door")->gameObject().getComponent<tobbin::Renderer>()->tint(),
-        season().LightByDay, "the fridge keeps daylight");
-    expectColor(house.transform()
-                    .find("Inside/Cupboard")
-                    ->gameObject()
-                    .getComponentInChildren<tobbin::Renderer>()
-                    ->tint(),
-                season().HouseWithoutLight, "the cupboard");
 }
 
 TEST_F(Lamps, EveryFurnishedRoomHasALampThatKnowsItsRoom) {

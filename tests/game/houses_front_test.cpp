@@ -1,73 +1,17 @@
 // Houses on the real templates: the front fades open and shut, things dropped in go to the inside layers,
-// doors inside, the house and its doors across being switched off, the fridge, the bins and pre-filling.
+// the house and its doors across being switched off, the front in the street's light, EnableFront.
 
-#include "engine/core/random.hpp"
-#include "engine/core/resources.hpp"
 #include "engine/physics/collider2d.hpp"
-#include "engine/render/sprite_renderer.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/touch/animation_touch.hpp"
-#include "game/town/bins.hpp"
-#include "game/town/door_open.hpp"
 #include "game/town/enable_front.hpp"
 #include "game/town/inside_outside_detector.hpp"
-#include "game/town/open_house.hpp"
-#include "game/town/store_objects.hpp"
 #include "shared/input/touch_event_manager.hpp"
-#include "tests/game/street_block.hpp"
-#include "tests/shared/shared_fixture.hpp"
-#include "tests/support/touch_script.hpp"
-
-#include <cmath>
+#include "tests/game/houses_fixture.hpp"
 
 namespace Quendle::testing {
 namespace {
-
-using namespace Tobbinvale;
-using tobbin::GameObject;
-
-class Houses : public SharedTest {
-public:
-    // A street block 14 units wide (pavement top at y = 0 - 2) holding the red house at x = 0.
-    void scene(nlohmann::json things = nlohmann::json::array(), const char* house = "houses/HouseRed") {
-        nlohmann::json all = nlohmann::json::array({at(house, 0, 0)});
-        for (auto& t : things)
-            all.push_back(t);
-        loadJson(streetBlock(all));
-        frames(2);
-    }
-    static GameObject& find(const char* name) { return *GameObject::find(name); }
-    static OpenHouse& house() {
-        return *GameObject::find("House")->transform().find("Door")->gameObject().getComponent<OpenHouse>();
-    }
-    static GameObject& front() { return *house().front; }
-    static GameObject& houseRoot() { return *house().gameObject().parent(); }
-    void tap(float x, float y) {
-        play({{1, fingerAtWorld("began", x, y)}, {2, fingerAtWorld("ended", x, y)}});
-        frames(3);
-    }
-    // Picks the thing up and moves it to (x, y), then runs `after` frames more.
-    void carry(GameObject& g, float x, float y, int after = 40) {
-        play(carryTo(g.transform().position(), x, y));
-        frames(after + kCarrySteps);
-    }
-    // Runs until the house rests (open or closed), at most n frames; the frames it took.
-    int settle(int n = 300) {
-        for (int i = 1; i <= n; ++i) {
-            frames(1);
-            if (house().houseStatut == EMouvement::Opened || house().houseStatut == EMouvement::Closed)
-                return i;
-        }
-        return -1;
-    }
-    static std::string layerOf(const GameObject& g) {
-        return tobbin::Engine::current().project().layerName(g.layer());
-    }
-    static std::string sortingOf(const GameObject& g) {
-        return g.getComponentInChildren<tobbin::SpriteRenderer>(true)->sortingLayerName;
-    }
-};
 
 TEST_F(Houses, ATapOnTheFrontFadesItOutAndTheDoorClosesItAgain) {
     scene();
@@ -305,151 +249,6 @@ TEST_F(Houses, SnowOnTheRoofFadesWithTheFront) {
                   ->gameObject()
                   .getComponent<tobbin::SpriteRenderer>()
                   ->sharedMaterial());
-}
-
-TEST_F(Houses, InnerDoorsShowWhatIsBehindThemAfterTheirDelayAndNeverLockForEver) {
-    scene();
-    house().OnTouch();
-    settle();
-    GameObject& cupboard = *GameObject::find("Cupboard");
-    auto& door = *cupboard.transform().find("Door")->gameObject().getComponent<DoorOpen>();
-    GameObject& box = cupboard.transform().find("Box")->gameObject();
-    door.OnTouch();
-    door.OnTouch(); // within the delay: no second change
-    frames(30);
-    EXPECT_TRUE(door.IsOpen);
-    EXPECT_TRUE(box.activeSelf());
-    door.OnTouch();
-    frames(2);
-    cupboard.setActive(false); // switched off during the delay
-    cupboard.setActive(true);
-    EXPECT_FALSE(door.LockDoor);
-    door.OnTouch();
-    frames(30);
-    EXPECT_FALSE(door.IsOpen);
-    EXPECT_FALSE(box.activeSelf());
-}
-
-// Closing a house touches the things listed with it: an open inner door closes, a closed one stays closed.
-TEST_F(Houses, ClosingAHouseClosesItsOpenInnerDoorsOnly) {
-    scene();
-    GameObject& fridge = *GameObject::find("Frigo");
-    GameObject& cupboard = *GameObject::find("Cupboard");
-    auto& fridgeDoor = *fridge.transform().find("Door")->gameObject().getComponent<DoorOpen>();
-    auto& cupboardDoor = *cupboard.transform().find("Door")->gameObject().getComponent<DoorOpen>();
-    ASSERT_EQ(house().toCloseToo.size(), 2u);
-    house().OnTouch();
-    settle();
-    fridgeDoor.OnTouch();
-    frames(30);
-    house().OnTouch();
-    frames(30);
-    EXPECT_FALSE(fridgeDoor.IsOpen);
-    EXPECT_FALSE(cupboardDoor.IsOpen);
-}
-
-TEST_F(Houses, FoodDroppedIntoTheOpenFridgeIsStoredAndTakenOutAgain) {
-    scene({at("characters/Banana", 5, -1.73f)});
-    house().OnTouch();
-    settle();
-    GameObject& fridge = *GameObject::find("Frigo");
-    auto& door = *fridge.transform().find("Door")->gameObject().getComponent<DoorOpen>();
-    door.OnTouch();
-    frames(30);
-    auto& storage = *fridge.transform().find("Box")->gameObject().getComponent<Rangement>();
-    const std::size_t before = storage.objetsRanges.size();
-    ASSERT_LT(before, 4u) << "room left after the pre-filling";
-    GameObject& banana = find("Banana");
-    carry(banana, -1.5f, -0.8f);
-    EXPECT_TRUE(storage.Contains(&banana));
-    EXPECT_EQ(banana.parent(), &storage.gameObject());
-    EXPECT_EQ(sortingOf(banana), "HouseFurniture");
-    carry(banana, 1.2f, -0.6f); // onto the table
-    EXPECT_FALSE(storage.Contains(&banana));
-    EXPECT_EQ(layerOf(banana), "ObjetsInside");
-    EXPECT_EQ(storage.objetsRanges.size(), before);
-}
-
-TEST_F(Houses, PreFilledFurnitureHoldsEachThingOnceAndLogsWhatDoesNotFit) {
-    scene({}, "houses/HouseYellow");
-    house().OnTouch();
-    settle();
-    GameObject& cabinet = *GameObject::find("Cabinet");
-    auto& door = *cabinet.transform().find("Door")->gameObject().getComponent<DoorOpen>();
-    door.OnTouch();
-    frames(60);
-    auto& storage = *cabinet.transform().find("Box")->gameObject().getComponent<Rangement>();
-    ASSERT_EQ(storage.objetsRanges.size(), 1u);
-    GameObject* nut = storage.GetObject(0);
-    EXPECT_EQ(nut->name(), "Nut");
-    EXPECT_EQ(nut->transform().localScale(), glm::vec3(1));
-    EXPECT_FALSE(storage.getComponent<StoreObjects>()) << "used once";
-
-    // A storage asked to take what it cannot hold says so and goes on.
-    GameObject* shelf = GameObject::create("Shelf");
-    shelf->setActive(false);
-    auto* r = shelf->addComponent<Rangement>();
-    auto* fill = shelf->addComponent<StoreObjects>();
-    GameObject* rake = tobbin::Engine::current().resources().prototype("characters/Rake");
-    fill->ObjectsForcedStore = {rake, tobbin::Engine::current().resources().prototype("characters/Nut")};
-    shelf->setActive(true);
-    frames(1);
-    EXPECT_TRUE(logs.contains("Error : Shelf cannot contain object Rake (GameObject)"));
-    EXPECT_EQ(r->objetsRanges.size(), 1u);
-}
-
-TEST_F(Houses, RandomFillingCanStoreNothingOrTheSameThingTwice) {
-    scene();
-    bool empty = false, twice = false;
-    for (std::uint64_t seed = 1; seed < 40 && !(empty && twice); ++seed) {
-        tobbin::Random::get().reseed(seed);
-        GameObject* g = GameObject::create("Box");
-        g->setActive(false);
-        auto* r = g->addComponent<Rangement>();
-        r->isLarge = true;
-        r->numberOfObjects = 10;
-        auto* fill = g->addComponent<StoreObjects>();
-        auto& res = tobbin::Engine::current().resources();
-        fill->ObjectsRandomelyStored = {res.prototype("characters/Apple"), res.prototype("characters/Pear")};
-        g->setActive(true);
-        empty = empty || r->objetsRanges.empty();
-        if (r->objetsRanges.size() == 2 && r->GetObject(0)->name() == r->GetObject(1)->name())
-            twice = true;
-        tobbin::Destroy(g);
-        frames(1);
-    }
-    EXPECT_TRUE(empty);
-    EXPECT_TRUE(twice);
-}
-
-TEST_F(Houses, TheRubbishBinTakesFifteenThrowableThingsUntilItIsEmptied) {
-    scene({}, "houses/HouseYellow");
-    auto& bin = *GameObject::find("RubbishBin")->getComponent<GarbageManager>();
-    auto throwable = [](const char* tag) {
-        GameObject* g = GameObject::create("Paper");
-        g->setTag(tag);
-        return g;
-    };
-    EXPECT_FALSE(bin.TriggerBack(throwable("Food&RangeableSmall"), true));
-    for (int i = 0; i < 15; ++i)
-        ASSERT_TRUE(bin.TriggerBack(throwable("Food&Jetable&RangeableSmall"), true)) << i;
-    EXPECT_EQ(bin.currentState, 5);
-    EXPECT_FALSE(bin.TriggerBack(throwable("Jetable"), true));
-    bin.ResetState();
-    EXPECT_TRUE(bin.TriggerBack(throwable("Jetable"), true));
-    EXPECT_EQ(bin.nbObjects, 1);
-}
-
-TEST_F(Houses, TheFoodBinSwallowsFoodLetGoOverIt) {
-    scene({at("characters/Apple", 5, -1.73f), at("characters/Rake", 6, -1.73f)});
-    house().OnTouch();
-    settle();
-    GameObject& apple = find("Apple");
-    carry(apple, -0.55f, -0.9f, 10);
-    carry(apple, -0.55f, -1.0f, 60); // let go again inside, right over the bin
-    EXPECT_FALSE(GameObject::find("Apple"));
-    carry(find("Rake"), -0.55f, -1.0f, 60);
-    EXPECT_TRUE(GameObject::find("Rake")) << "not food";
 }
 
 // A front shown while the door touching it is shut, hidden while it is open; each touch flips the door.
