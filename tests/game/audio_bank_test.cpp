@@ -6,6 +6,7 @@
 #include "game/audio/audio_source_manager.hpp"
 #include "shared/audio/fx_player.hpp"
 #include "shared/audio/pool_service.hpp"
+#include "tests/game/audio_manager_node.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
@@ -24,21 +25,7 @@ public:
         for (int i = 0; i < sources; ++i)
             shared.push_back({{"type", "AudioSource"}});
         nlohmann::json objects = {
-            {{"name", "Audio"},
-             {"components",
-              {{{"type", "AudioSourceManager"},
-                {"Target", "shared"},
-                {"instrumentRef", {{"ref", "band"}, {"component", "AudioSource"}}}}}},
-             {"children",
-              {{{"name", "Shared"}, {"id", "shared"}, {"components", shared}},
-               {{"name", "Band"},
-                {"id", "band"},
-                {"components",
-                 {{{"type", "AudioSource"},
-                   {"clip", "audio/band_loop.json"},
-                   {"loop", true},
-                   {"playOnAwake", true},
-                   {"mute", true}}}}}}}},
+            audioManagerNode(shared),
             {{"name", "Duck"},
              {"components", {{{"type", "AudioBank"}, {"isPitch", false}}, {{"type", "AudioSource"}}}}}};
         if (listener)

@@ -4,6 +4,7 @@
 #include "engine/core/scene.hpp"
 #include "game/characters/character_animation_manager.hpp"
 #include "game/characters/object_attach.hpp"
+#include "tests/game/street_block.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
@@ -13,21 +14,6 @@ namespace Quendle::testing {
 
 using namespace Tobbinvale;
 using tobbin::GameObject;
-
-// A pavement whose top is at y = -2 (a character standing on it has its pivot at about -1.45).
-inline nlohmann::json ground(float x, float width, nlohmann::json extra = nlohmann::json::object()) {
-    nlohmann::json g = {{"name", "Ground"},
-                        {"layer", "Grass"},
-                        {"position", {x, -2.8, 0}},
-                        {"components", {{{"type", "BoxCollider2D"}, {"size", {width, 1.6}}}}}};
-    g.update(extra);
-    return g;
-}
-// A thing or character of the town by its template name; a path with a folder names the template itself.
-inline nlohmann::json at(const std::string& templ, float x, float y) {
-    const std::string path = templ.find('/') == std::string::npos ? "characters/" + templ : templ;
-    return {{"template", path}, {"position", {x, y, 0}}};
-}
 
 class Characters : public SharedTest {
 public:

@@ -12,6 +12,7 @@
 #include "game/characters/phonographe_musics.hpp"
 #include "game/town/trigger_back.hpp"
 #include "shared/input/touch_event_manager.hpp"
+#include "tests/game/audio_manager_node.hpp"
 #include "tests/game/characters_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
@@ -35,21 +36,6 @@ public:
         dragTo({p.x, p.y + 0.1f}, to);
     }
     template <class T> static T& on(const char* name) { return *GameObject::find(name)->getComponent<T>(); }
-    static nlohmann::json audio() {
-        return {{"name", "Audio"},
-                {"components",
-                 {{{"type", "AudioSourceManager"},
-                   {"instrumentRef", {{"ref", "band"}, {"component", "AudioSource"}}}}}},
-                {"children",
-                 {{{"name", "Band"},
-                   {"id", "band"},
-                   {"components",
-                    {{{"type", "AudioSource"},
-                      {"clip", "audio/band_loop.json"},
-                      {"loop", true},
-                      {"playOnAwake", true},
-                      {"mute", true}}}}}}}};
-    }
 };
 
 TEST_F(CharactersAtPlay, ASeatHoldsOneCharacterThatLeavesAndSitsAgainAsOftenAsLiked) {
@@ -174,7 +160,7 @@ TEST_F(CharactersAtPlay, AtThePicnicTableACharacterEatsSeatedAndTakesNothingElse
 
 TEST_F(CharactersAtPlay, AnInstrumentPlaysInTimeAndSoundsOffForTheOneWhoCantPlayIt) {
     // Tobbin plays the trumpet well; Lapin can't play it.
-    scene({audio(), ground(0, 14), at("Tobbin", -3, -1.45f), at("Lapin", 3, -1.45f)});
+    scene({audioManagerNode(), ground(0, 14), at("Tobbin", -3, -1.45f), at("Lapin", 3, -1.45f)});
     frames(20);
     add({at("Trumpet", -3, 0.5f)});
     frames(60);

@@ -1,6 +1,7 @@
 #pragma once
-// A test scene of one street block: 14 units of pavement (top at y = -2) registered by the block's trigger,
-// a camera and a touch manager that touches trigger colliders too.
+// Scene pieces of the game tests: template instances, a pavement, a carry by touch, and a scene of one street
+// block (14 units of pavement registered by the block's trigger, a camera and a touch manager that touches
+// trigger colliders too).
 
 #include "tests/support/touch_script.hpp"
 
@@ -13,12 +14,24 @@
 
 namespace Quendle::testing {
 
-// A template instance at (x, y), optionally renamed.
+// A template instance at (x, y), optionally renamed; a name without a folder is a character's or thing's
+// ("Lapin" is "characters/Lapin").
 inline nlohmann::json at(const std::string& templ, float x, float y, const char* name = nullptr) {
-    nlohmann::json j = {{"template", templ}, {"position", {x, y, 0}}};
+    const std::string path = templ.find('/') == std::string::npos ? "characters/" + templ : templ;
+    nlohmann::json j = {{"template", path}, {"position", {x, y, 0}}};
     if (name)
         j["name"] = name;
     return j;
+}
+
+// A pavement whose top is at y = -2 (a character standing on it has its pivot at about -1.45).
+inline nlohmann::json ground(float x, float width, nlohmann::json extra = nlohmann::json::object()) {
+    nlohmann::json g = {{"name", "Ground"},
+                        {"layer", "Grass"},
+                        {"position", {x, -2.8, 0}},
+                        {"components", {{{"type", "BoxCollider2D"}, {"size", {width, 1.6}}}}}};
+    g.update(extra);
+    return g;
 }
 
 // A press on a thing at p that moves it to (x, y) easing in over kCarrySteps frames, so that it is let go
@@ -42,11 +55,7 @@ inline nlohmann::json streetBlock(const nlohmann::json& things) {
         {"components",
          {{{"type", "NightByBlocks"}},
           {{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {14, 32}}, {"offset", {0, 4}}}}},
-        {"children",
-         {{{"name", "Ground"},
-           {"layer", "Grass"},
-           {"position", {0, -2.8, 0}},
-           {"components", {{{"type", "BoxCollider2D"}, {"size", {14, 1.6}}}}}}}}};
+        {"children", nlohmann::json::array({ground(0, 14)})}};
     for (auto& t : things)
         block["children"].push_back(t);
     return {{"objects", {cameraNode(), touchNode(), block}}};

@@ -2,7 +2,6 @@
 // pictures may differ by resampling (mean difference under 1% of full scale), but no sprite may go missing
 // or move (no patch of the picture far off). Compared at half size, one pixel of it being two of the screen.
 
-#include "engine/core/clock.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/platform/image_io.hpp"
 #include "engine/render/render_system.hpp"
@@ -77,9 +76,7 @@ TEST_F(Screens, TheMenuAndTheTownLookAsTheyDid) {
     frames(60);
     expectLike("menu.png");
     // The street shows its festive block in December: the reference was taken on a December day.
-    tobbin::EngineConfig cfg = defaultConfig();
-    cfg.clockStart = tobbin::DateTime{2026, 12, 23, 12, 0, 0};
-    restart(cfg);
+    restartAt("2026-12-23T12:00");
     ASSERT_TRUE(engine->scenes().loadScene("Scene1"));
     frames(120);
     expectLike("town.png");
