@@ -66,12 +66,97 @@ Texture* sourceFor(Texture& texture, std::uint32_t rgba, int flip) {
     return &texture;
 }
 
+struct DirectTarget {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Window* window = nullptr;
+};
+DirectTarget g_direct;
+
+// The surface this renderer's straight copies are blitted onto directly; nullptr when they go through it.
+SDL_Surface* directSurface(SDL_Renderer* renderer) {
+    if (!renderer || renderer != g_direct.renderer)
+        return nullptr;
+    SDL_Surface* s = g_direct.window ? SDL_GetWindowSurface(g_direct.window) : g_direct.surface;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    return s && s->format->BytesPerPixel == 4 && sx == 1 && sy == 1 ? s : nullptr;
+}
+
+// A copy that is not turned: from which picture, which part of it, to which whole pixels.
+struct Copy {
+    Texture* source;
+    SDL_Rect src;
+    SDL_Rect dst;
+    int flip;
+    bool modulate;
+
+    bool straight() const { return !modulate && flip == kFlipNone && dst.w == src.w && dst.h == src.h; }
+};
+
+Copy copyFor(Texture& texture, const BlitRequest& q, std::uint32_t rgba) {
+    Copy c{sourceFor(texture, rgba, q.flip),
+           q.src ? *q.src : SDL_Rect{0, 0, texture.width(), texture.height()},
+           {},
+           q.flip,
+           false};
+    c.modulate = c.source == &texture && rgba != 0xFFFFFFFFu;
+    // Mirroring and a steady tint come baked into a copy of the picture; the part drawn mirrors with it.
+    if (c.source != &texture) {
+        if (c.flip & kFlipX)
+            c.src.x = texture.width() - c.src.x - c.src.w;
+        if (c.flip & kFlipY)
+            c.src.y = texture.height() - c.src.y - c.src.h;
+        c.flip = kFlipNone;
+    }
+    c.dst = snapToPixels(q.dst, c.src.w, c.src.h);
+    return c;
+}
+
+// Blits a straight copy from the picture's encoded copy onto the renderer's surface, within the
+// renderer's viewport and clip rectangle, after what the renderer was asked to draw before it.
+bool blitDirect(SDL_Renderer* renderer, SDL_Surface* target, const Copy& c) {
+    SDL_Surface* encoded = c.source->encodedFor(target);
+    if (!encoded)
+        return false;
+    SDL_RenderFlush(renderer);
+    SDL_Rect view, clip;
+    SDL_RenderGetViewport(renderer, &view);
+    clip = view;
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect inView;
+        SDL_RenderGetClipRect(renderer, &inView);
+        inView.x += view.x;
+        inView.y += view.y;
+        if (!SDL_IntersectRect(&view, &inView, &clip))
+            return true;
+    }
+    SDL_Rect src = c.src, dst{c.dst.x + view.x, c.dst.y + view.y, c.dst.w, c.dst.h}, kept;
+    SDL_GetClipRect(target, &kept);
+    SDL_SetClipRect(target, &clip);
+    SDL_BlitSurface(encoded, &src, target, &dst);
+    SDL_SetClipRect(target, &kept);
+    return true;
+}
+
 } // namespace
+
+void blitDirectlyOnto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window) {
+    g_direct = {renderer, surface, window};
+}
 
 void prepareBlit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& q) {
     const std::uint32_t rgba = packed(q.tint);
-    if ((rgba & 0xFF) != 0)
-        (turned(q) ? &texture : sourceFor(texture, rgba, q.flip))->on(renderer);
+    if ((rgba & 0xFF) == 0)
+        return;
+    if (turned(q)) {
+        texture.on(renderer);
+        return;
+    }
+    const Copy c = copyFor(texture, q, rgba);
+    SDL_Surface* target = c.straight() ? directSurface(renderer.get()) : nullptr;
+    if (!target || !c.source->encodedFor(target))
+        c.source->on(renderer);
 }
 
 void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& q) {
@@ -79,45 +164,40 @@ void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const
     const Uint8 r = rgba >> 24, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF, a = rgba & 0xFF;
     if (a == 0 || !(q.dst.w > 0) || !(q.dst.h > 0))
         return;
-    SDL_Rect src = q.src ? *q.src : SDL_Rect{0, 0, texture.width(), texture.height()};
     if (turned(q)) {
         SDL_Texture* tex = texture.on(renderer);
         if (!tex)
             return;
+        const SDL_Rect src = q.src ? *q.src : SDL_Rect{0, 0, texture.width(), texture.height()};
         SDL_SetTextureColorMod(tex, r, g, b);
         SDL_SetTextureAlphaMod(tex, a);
         SDL_RenderCopyExF(renderer.get(), tex, &src, &q.dst, q.angle, q.center,
                           static_cast<SDL_RendererFlip>(q.flip));
         return;
     }
-    // Mirroring and a steady tint come baked into a copy of the picture; the part drawn mirrors with it.
-    Texture* source = sourceFor(texture, rgba, q.flip);
-    const bool modulate = source == &texture && rgba != 0xFFFFFFFFu;
-    int flip = q.flip;
-    if (source != &texture) {
-        if (flip & kFlipX)
-            src.x = texture.width() - src.x - src.w;
-        if (flip & kFlipY)
-            src.y = texture.height() - src.y - src.h;
-        flip = kFlipNone;
-    }
-    SDL_Texture* tex = source->on(renderer);
+    Copy c = copyFor(texture, q, rgba);
+    if (c.straight())
+        if (SDL_Surface* target = directSurface(renderer.get());
+            target && blitDirect(renderer.get(), target, c))
+            return;
+    SDL_Texture* tex = c.source->on(renderer);
     if (!tex)
         return;
-    SDL_SetTextureColorMod(tex, modulate ? r : 255, modulate ? g : 255, modulate ? b : 255);
-    SDL_SetTextureAlphaMod(tex, modulate ? a : 255);
-    SDL_Rect dst = snapToPixels(q.dst, src.w, src.h);
-    if (flip != kFlipNone) {
-        SDL_RenderCopyEx(renderer.get(), tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, c.modulate ? r : 255, c.modulate ? g : 255, c.modulate ? b : 255);
+    SDL_SetTextureAlphaMod(tex, c.modulate ? a : 255);
+    if (c.flip != kFlipNone) {
+        SDL_RenderCopyEx(renderer.get(), tex, &c.src, &c.dst, 0, nullptr,
+                         static_cast<SDL_RendererFlip>(c.flip));
         return;
     }
-    if (dst.w != src.w || dst.h != src.h) {
+    if (c.dst.w != c.src.w || c.dst.h != c.src.h) {
         int tw = 0, th = 0;
         SDL_GetRendererOutputSize(renderer.get(), &tw, &th);
-        if (!clipAxis(dst.x, dst.w, src.x, src.w, tw) || !clipAxis(dst.y, dst.h, src.y, src.h, th))
+        if (!clipAxis(c.dst.x, c.dst.w, c.src.x, c.src.w, tw) ||
+            !clipAxis(c.dst.y, c.dst.h, c.src.y, c.src.h, th))
             return;
     }
-    SDL_RenderCopy(renderer.get(), tex, &src, &dst);
+    SDL_RenderCopy(renderer.get(), tex, &c.src, &c.dst);
 }
 
 } // namespace tobbin

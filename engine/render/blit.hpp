@@ -6,6 +6,9 @@
 //   would scale the whole picture into a temporary surface first);
 // - mirroring, and a tint or alpha that stays the same from one frame to the next, come from a copy of the
 //   picture with them baked in, kept by the texture.
+// - a straight copy (1:1, not mirrored, no tint or alpha of its own) by a software renderer is blitted
+//   straight onto the surface it draws onto from a run-length encoded copy of the picture, which skips
+//   clear runs and copies opaque ones (SDL's renderer blends every pixel of a picture with alpha).
 // Turned copies go through SDL's general path.
 
 #include "engine/core/color.hpp"
@@ -14,6 +17,8 @@
 #include <memory>
 
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
 
 namespace tobbin {
 
@@ -29,6 +34,11 @@ struct BlitRequest {
     double angle = 0;                   // degrees clockwise on screen, about center
     const SDL_FPoint* center = nullptr; // in dst (nullptr: its middle)
 };
+
+// Straight copies by `renderer`, a software renderer, are blitted directly onto `surface`, the surface it
+// draws onto, or else `window`'s surface; one renderer at a time, (nullptr, nullptr, nullptr) for none.
+// Copies by other renderers go through them.
+void blitDirectlyOnto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
 
 void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& request);
 // Makes ahead what such a copy will use (its copy with the tint and mirroring baked in, the renderer's

@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/platform/image_io.hpp"
+#include "engine/render/blit.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/screen.hpp"
@@ -68,11 +69,15 @@ RenderSystem::RenderSystem(Engine& engine)
     }
     renderer_ = std::shared_ptr<SDL_Renderer>(r, SDL_DestroyRenderer);
     SDL_GetRendererOutputSize(r, &width_, &height_);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        blitDirectlyOnto(r, target_, target_ ? nullptr : window_);
 }
 
 RenderSystem::~RenderSystem() {
     if (g_render == this)
         g_render = nullptr;
+    blitDirectlyOnto(nullptr, nullptr, nullptr);
     renderer_.reset();
     if (target_)
         SDL_FreeSurface(target_);

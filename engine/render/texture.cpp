@@ -61,6 +61,8 @@ Texture::~Texture() {
         SDL_DestroyTexture(texture_);
     if (surface_)
         SDL_FreeSurface(surface_);
+    if (encoded_)
+        SDL_FreeSurface(encoded_);
 }
 
 std::shared_ptr<Texture> Texture::solid(int width, int height, unsigned char r, unsigned char g,
@@ -87,6 +89,37 @@ SDL_Texture* Texture::on(const std::shared_ptr<SDL_Renderer>& renderer) {
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     return texture_;
+}
+
+SDL_Surface* Texture::encodedFor(SDL_Surface* target) {
+    if (!target || !surface())
+        return nullptr;
+    if (encoded_ && encodedFor_ == target)
+        return encoded_;
+    if (!encoded_) {
+        encoded_ = SDL_DuplicateSurface(surface_);
+        if (!encoded_ || SDL_SetSurfaceBlendMode(encoded_, SDL_BLENDMODE_BLEND) != 0 ||
+            SDL_SetSurfaceRLE(encoded_, 1) != 0) {
+            log::warnOnce("texture-encode", fmt::format("Cannot encode a picture: {}", SDL_GetError()));
+            if (encoded_)
+                SDL_FreeSurface(std::exchange(encoded_, nullptr));
+            return nullptr;
+        }
+    }
+    // SDL encodes a picture for the surface it is first blitted onto: one of its pixels is blitted onto the
+    // target's first, which is then put back as it was.
+    encodedFor_ = target;
+    if (SDL_MUSTLOCK(target))
+        return encoded_; // encoded at its first blit
+    auto* first = static_cast<Uint32*>(target->pixels);
+    const Uint32 kept = *first;
+    SDL_Rect clip, one{0, 0, 1, 1}, at{0, 0, 1, 1};
+    SDL_GetClipRect(target, &clip);
+    SDL_SetClipRect(target, nullptr);
+    SDL_BlitSurface(encoded_, &one, target, &at);
+    SDL_SetClipRect(target, &clip);
+    *first = kept;
+    return encoded_;
 }
 
 Texture* Texture::baked(std::uint32_t rgba, int flip, std::uint64_t frame) {

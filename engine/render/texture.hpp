@@ -1,5 +1,6 @@
 #pragma once
-// A picture in memory (an SDL surface) and its copy on the renderer, made on first use.
+// A picture in memory (an SDL surface), its copy on the renderer and its run-length encoded copy for
+// straight copies onto a software renderer's surface, each made on first use.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,11 @@ public:
     bool made() const { return !make_; }
     // The renderer's copy, made (again) when this renderer has none yet; nullptr on failure.
     SDL_Texture* on(const std::shared_ptr<SDL_Renderer>& renderer);
+    // A copy of the picture that SDL blits run-length encoded onto `target` (a 32-bit surface): clear runs
+    // skipped, opaque runs copied, only the pixels between blended. Encoded for this target now (SDL would
+    // otherwise do it at its first blit there); nullptr on failure.
+    SDL_Surface* encodedFor(SDL_Surface* target);
+    bool encoded() const { return encoded_ != nullptr; }
 
     // This picture with a tint (8-bit red, green, blue and alpha, multiplied in the way SDL modulates a
     // copy) and mirroring (BlitFlip bits) baked in. A mirrored copy is made at once; a tinted one only when
@@ -59,6 +65,8 @@ private:
     mutable SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::weak_ptr<SDL_Renderer> owner_;
+    SDL_Surface* encoded_ = nullptr; // its plain pixels dropped once encoded; surface_ keeps them
+    SDL_Surface* encodedFor_ = nullptr;
     int width_ = 0;
     int height_ = 0;
 };

@@ -1,6 +1,7 @@
-// How pictures reach the screen: whole pixels, only the visible part of a copy, baked tints and vector art
-// rasterised at the size it is drawn.
+// How pictures reach the screen: whole pixels, only the visible part of a copy, baked tints, straight copies
+// blitted directly and vector art rasterised at the size it is drawn.
 
+#include "engine/render/blit.hpp"
 #include "engine/render/image_prefetch.hpp"
 #include "engine/render/quad_renderer.hpp"
 #include "engine/render/texture.hpp"
@@ -93,6 +94,76 @@ TEST_F(RenderPixels, SteadyTintsAndMirrorsAreBakedAndLookTheSame) {
     EXPECT_EQ(tinted->bakedCount(), 1u);
     EXPECT_EQ(mirrored->bakedCount(), 1u);
     EXPECT_EQ(fading->bakedCount(), 0u) << "a tint that changes every frame is not baked";
+}
+
+// A straight copy is blitted from the picture's encoded copy directly onto the screen and looks as the
+// renderer's copy does: the same where the picture is clear or opaque, within SDL's rounding where it blends
+// (the renderer's blender comes out up to 2 lower); cut at each edge of the screen and of a clip rectangle,
+// in order with what the renderer draws around it. A faded copy goes through the renderer.
+TEST_F(RenderPixels, StraightCopiesAreBlittedDirectlyAndLookLikeTheRenderersCopies) {
+    RenderSystem* rs = RenderSystem::instance();
+    const int w = rs->width(), h = rs->height();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::shared_ptr<SDL_Renderer> plain(SDL_CreateSoftwareRenderer(surface), SDL_DestroyRenderer);
+    // 40 × 30: a clear border, a translucent ring within it and an opaque middle, red and green halves.
+    auto picture = [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool clear = x < 3 || x >= 37 || y < 3 || y >= 27,
+                           ring = x < 6 || x >= 34 || y < 6 || y >= 24;
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = clear    ? 0
+                                                                        : ring   ? 0x64FAF0E6u
+                                                                        : x < 20 ? 0xFFC81E1Eu
+                                                                                 : 0xFF1EC83Cu;
+            }
+        return std::make_shared<Texture>(s);
+    };
+    auto straight = picture(), faded = picture();
+    auto opaque = Texture::solid(8, 8, 10, 250, 10);
+    auto drawAll = [&](const std::shared_ptr<SDL_Renderer>& r) {
+        SDL_SetRenderDrawColor(r.get(), 40, 90, 160, 255);
+        SDL_RenderClear(r.get());
+        const SDL_FPoint places[] = {{100, 100},
+                                     {-17, 200},
+                                     {static_cast<float>(w) - 25, 300},
+                                     {400, -12},
+                                     {500, static_cast<float>(h) - 14}};
+        for (SDL_FPoint at : places)
+            blit(r, *straight, {.dst = {at.x, at.y, 40, 30}});
+        const SDL_Rect clip{600, 400, 25, 20};
+        SDL_RenderSetClipRect(r.get(), &clip);
+        blit(r, *straight, {.dst = {590, 395, 40, 30}});
+        SDL_RenderSetClipRect(r.get(), nullptr);
+        SDL_SetRenderDrawColor(r.get(), 250, 200, 0, 255);
+        const SDL_Rect fill{110, 110, 20, 20};
+        SDL_RenderFillRect(r.get(), &fill);
+        blit(r, *straight, {.dst = {120, 120, 40, 30}});
+        blit(r, *faded, {.dst = {800, 100, 40, 30}, .tint = {1, 1, 1, 0.5f}});
+        blit(r, *opaque, {.dst = {300, 300, 8, 8}});
+    };
+    drawAll(plain);
+    std::vector<std::uint8_t> expected(static_cast<std::size_t>(w * h) * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(plain.get(), nullptr, SDL_PIXELFORMAT_ABGR8888, expected.data(), w * 4),
+              0);
+    EXPECT_FALSE(straight->encoded()) << "another renderer's copies go through it";
+    drawAll(rs->renderer());
+    const FrameImage img = rs->readFrame();
+    EXPECT_TRUE(straight->encoded());
+    EXPECT_FALSE(faded->encoded());
+    int worst = 0, differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (i % 4 != 3 && img.rgba[i] != expected[i]) {
+            worst = std::max(worst, std::abs(img.rgba[i] - expected[i]));
+            ++differing;
+        }
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(differing, 0) << "the blended ring is drawn by SDL's other blender";
+    EXPECT_EQ(img.at(115, h - 1 - 115), (Rgba{250, 200, 0, 255}))
+        << "the fill is drawn over the copy below it";
+    EXPECT_EQ(img.at(130, h - 1 - 130), (Rgba{200, 30, 30, 255}))
+        << "the copy drawn after the fill is above it";
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(RenderPixels, VectorArtIsRasterisedOncePerDrawnSize) {
