@@ -25,32 +25,54 @@ bool Affine2::nearlyEquals(const Affine2& o) const {
     return std::abs(t.x - o.t.x) <= eps && std::abs(t.y - o.t.y) <= eps;
 }
 
-bool poseOf(const Transform& t, b2Vec2& position, float& angle) {
-    glm::vec3 p = t.position();
-    glm::vec3 right = t.rotation() * glm::vec3(1, 0, 0);
+namespace {
+// The pose of t with each part that is not a finite number taken from the fallback; false when one was not.
+bool poseOr(const Transform& t, b2Vec2 fallbackPosition, float fallbackAngle, b2Vec2& position,
+            float& angle) {
+    const glm::vec3 p = t.position();
+    const glm::vec3 right = t.rotation() * glm::vec3(1, 0, 0);
     position.Set(p.x, p.y);
     angle = std::atan2(right.y, right.x);
-    const bool finite = position.IsValid() && b2IsValid(angle);
-    if (!position.IsValid())
-        position.SetZero();
-    if (!b2IsValid(angle))
-        angle = 0;
-    return finite;
+    const bool finitePosition = position.IsValid(), finiteAngle = b2IsValid(angle);
+    if (!finitePosition)
+        position = fallbackPosition;
+    if (!finiteAngle)
+        angle = fallbackAngle;
+    return finitePosition && finiteAngle;
 }
 
-void startPoseOf(Transform& t, std::string_view name, b2Vec2& position, float& angle) {
-    if (poseOf(t, position, angle))
-        return;
-    log::warnf("{}: its position or rotation is not a number; its body starts at 0", name);
-    placeAt(t, position, angle);
-}
-
+// Puts a transform whose position or rotation is not a number at a body's pose (its z, and its rotation
+// when that is a number, are kept).
 void placeAt(Transform& t, b2Vec2 position, float angle) {
     const glm::vec3 old = t.position();
     t.setPosition({position.x, position.y, std::isfinite(old.z) ? old.z : 0.0f});
     const glm::quat q = t.rotation();
     if (!std::isfinite(q.w + q.x + q.y + q.z))
         t.setRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
+}
+
+// The pose of t for its body; a part of it that is not a number is the fallback's, written back to t with a
+// warning that says what became of the object.
+void checkedPoseOf(Transform& t, std::string_view name, std::string_view outcome, b2Vec2 fallbackPosition,
+                   float fallbackAngle, b2Vec2& position, float& angle) {
+    if (poseOr(t, fallbackPosition, fallbackAngle, position, angle))
+        return;
+    log::warnf("{}: its position or rotation is not a number; {}", name, outcome);
+    placeAt(t, position, angle);
+}
+} // namespace
+
+bool poseOf(const Transform& t, b2Vec2& position, float& angle) {
+    return poseOr(t, b2Vec2(0, 0), 0, position, angle);
+}
+
+void startPoseOf(Transform& t, std::string_view name, b2Vec2& position, float& angle) {
+    checkedPoseOf(t, name, "its body starts at 0", b2Vec2(0, 0), 0, position, angle);
+}
+
+void movedPoseOf(Transform& t, std::string_view name, const b2Body& body, b2Vec2& position, float& angle) {
+    checkedPoseOf(t, name, "it stays where its body is", body.GetPosition(), body.GetAngle(), position,
+                  angle);
 }
 
 Affine2 localToBody(const Transform& object, const Transform& bodyOwner) {

@@ -27,11 +27,12 @@ struct Affine2 {
 // World position and angle (radians about z) of a transform as a Box2D pose. false when a part of it is not
 // a finite number: that part is given as 0, since Box2D must never be handed one.
 bool poseOf(const Transform& t, b2Vec2& position, float& angle);
-// The pose of a new body: a transform whose pose is not a number is put at 0 instead, with a warning.
+// The pose of a new body: a part of the transform's pose that is not a number is put at 0 instead, with a
+// warning.
 void startPoseOf(Transform& t, std::string_view name, b2Vec2& position, float& angle);
-// Puts a transform whose position or rotation is not a number at a body's pose (its z, and its rotation
-// when that is a number, are kept).
-void placeAt(Transform& t, b2Vec2 position, float angle);
+// The pose of a body whose transform moved: a part of it that is not a number stays the body's own, and the
+// transform is put back there, with a warning.
+void movedPoseOf(Transform& t, std::string_view name, const b2Body& body, b2Vec2& position, float& angle);
 // The map from an object's local coordinates to the frame of a body whose pose follows `bodyOwner`.
 Affine2 localToBody(const Transform& object, const Transform& bodyOwner);
 

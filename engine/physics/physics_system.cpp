@@ -128,13 +128,7 @@ void PhysicsSystem::followTransforms() {
         if (t.version() != b->seenVersion) {
             b2Vec2 p;
             float angle;
-            if (!poseOf(t, p, angle)) {
-                log::warnf("{}: its position or rotation is not a number; it stays where its body is",
-                           b->owner->name());
-                p = b->body->GetPosition();
-                angle = b->body->GetAngle();
-                placeAt(t, p, angle);
-            }
+            movedPoseOf(t, b->owner->name(), *b->body, p, angle);
             if (p != b->body->GetPosition() || angle != b->body->GetAngle()) {
                 b->body->SetTransform(p, angle);
                 if (b->body->GetType() != b2_staticBody)

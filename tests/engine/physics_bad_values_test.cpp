@@ -136,5 +136,34 @@ TEST_F(PhysicsTest, MotionsAndPosesThatAreNotNumbersStayOutOfTheWorld) {
     }
 }
 
+// A pose given a position that is not a number together with a good new rotation keeps the rotation: the
+// body and its object agree on it, moved or newly made.
+TEST_F(PhysicsTest, TheFinitePartOfAPoseThatIsPartlyNotANumberIsKept) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+    loadJson(sceneOf({bodyNode("Moved", "kinematic", false, {2, 0, 0}),
+                      bodyNode("Respawned", "kinematic", false, {4, 0, 0})}));
+    frames(1);
+    body("Moved").transform().setPosition({nan, 0, 0});
+    body("Moved").transform().setRotation(quarter);
+    GameObject& respawned = object("Respawned");
+    respawned.setActive(false);
+    respawned.transform().setPosition({nan, 0, 0});
+    respawned.transform().setRotation(quarter);
+    respawned.setActive(true);
+    frames(1);
+    struct Case {
+        const char* name;
+        glm::vec2 at;
+    };
+    for (const Case& c : {Case{"Moved", {2, 0}}, Case{"Respawned", {0, 0}}}) {
+        Rigidbody2D& b = body(c.name);
+        EXPECT_NEAR(b.rotation(), 90, 1e-3) << c.name;
+        EXPECT_NEAR(glm::distance(b.position(), c.at), 0, 1e-5) << c.name;
+        EXPECT_NEAR(glm::distance(glm::vec2(b.transform().position()), c.at), 0, 1e-5) << c.name;
+        EXPECT_NEAR(glm::degrees(glm::roll(b.transform().rotation())), 90, 1e-3) << c.name;
+    }
+}
+
 } // namespace
 } // namespace tobbin::testing
