@@ -15,18 +15,23 @@ bool has(RigidbodyConstraints2D set, RigidbodyConstraints2D flag) {
     return (static_cast<int>(set) & static_cast<int>(flag)) != 0;
 }
 // A velocity, force or torque that is not a finite number would spread through Box2D to everything the
-// body touches: it is refused with a warning.
+// body touches: it is refused, with a warning the first time for each body and kind of value (a script that
+// computes a bad value usually hands it over every frame).
+void refuse(const Rigidbody2D& body, const char* what, const std::string& value) {
+    log::warnOnce(
+        fmt::format("not-a-number:{}:{}", body.instanceId(), what),
+        fmt::format("{}: {} of {} is not a number; ignored", body.gameObject().name(), what, value));
+}
 bool finite(const Rigidbody2D& body, const char* what, glm::vec2 value) {
     if (std::isfinite(value.x) && std::isfinite(value.y))
         return true;
-    log::warnf("{}: {} of ({}, {}) is not a number; ignored", body.gameObject().name(), what, value.x,
-               value.y);
+    refuse(body, what, fmt::format("({}, {})", value.x, value.y));
     return false;
 }
 bool finite(const Rigidbody2D& body, const char* what, float value) {
     if (std::isfinite(value))
         return true;
-    log::warnf("{}: {} of {} is not a number; ignored", body.gameObject().name(), what, value);
+    refuse(body, what, fmt::format("{}", value));
     return false;
 }
 } // namespace

@@ -136,6 +136,24 @@ TEST_F(PhysicsTest, MotionsAndPosesThatAreNotNumbersStayOutOfTheWorld) {
     }
 }
 
+// A script that computes a bad value hands it over every frame: one warning per body and kind of value.
+TEST_F(PhysicsTest, AValueThatIsNotANumberWarnsOncePerBodyAndKind) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    loadJson(
+        sceneOf({bodyNode("A", "dynamic", false, {0, 0, 0}), bodyNode("B", "dynamic", false, {3, 0, 0})}));
+    for (int i = 0; i < 3; ++i) {
+        body("A").setVelocity({nan, 0});
+        body("A").AddForce({0, nan});
+        body("A").AddTorque(nan);
+        body("B").setVelocity({nan, 0});
+        frames(1);
+    }
+    EXPECT_EQ(logs.count("A: a velocity of (nan, 0) is not a number"), 1);
+    EXPECT_EQ(logs.count("A: a force of (0, nan)"), 1);
+    EXPECT_EQ(logs.count("A: a torque of nan"), 1);
+    EXPECT_EQ(logs.count("B: a velocity of"), 1);
+}
+
 // A pose given a position that is not a number together with a good new rotation keeps the rotation: the
 // body and its object agree on it, moved or newly made.
 TEST_F(PhysicsTest, TheFinitePartOfAPoseThatIsPartlyNotANumberIsKept) {
