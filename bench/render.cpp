@@ -1,5 +1,10 @@
 // 2,000 sprites on 10 sorting layers drawn headless at 1280 × 720 by the engine's frame, against the same
-// pictures drawn by a bare loop of SDL_RenderCopyEx calls on the same renderer.
+// copies of the same pictures (each rasterised at the size it is drawn) drawn by bare SDL:
+// - BM_Bare: a loop of SDL_RenderCopyEx calls on a software renderer (the closing ratio's denominator).
+//   SDL's renderer blends every pixel of a picture with alpha; it run-length encodes only pictures
+//   without one, so it cannot skip the clear and opaque runs the engine's straight copies skip;
+// - BM_BareBlit: the same, but the straight copies (1:1, neither turned nor mirrored) blitted from
+//   run-length encoded surfaces straight onto the renderer's surface, as the engine draws them.
 
 #include "bench/support/ratio.hpp"
 #include "engine/render/camera.hpp"
@@ -7,6 +12,7 @@
 #include "engine/render/sprite_renderer.hpp"
 
 #include <SDL.h>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,18 +71,42 @@ void BM_Engine(benchmark::State& state) {
     state.counters["drawn"] = static_cast<double>(tobbin::RenderSystem::instance()->drawnLastFrame());
 }
 
-// The same copies, already sorted and placed: what drawing costs without the engine around it.
-void BM_Bare(benchmark::State& state) {
-    Scene s = build();
-    auto* rs = tobbin::RenderSystem::instance();
-    tobbin::Camera* cam = tobbin::Camera::main();
+// The copies the engine makes, already sorted and placed, for bare SDL drawing onto a surface of its own.
+struct Bare {
     struct Copy {
         SDL_Texture* texture;
+        SDL_Surface* encoded; // for a straight copy
         SDL_FRect dst;
+        SDL_Rect at; // whole pixels of a straight copy
         double angle;
         SDL_RendererFlip flip;
     };
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
     std::vector<Copy> copies;
+
+    explicit Bare(Scene& s);
+    ~Bare() {
+        for (Copy& c : copies)
+            SDL_FreeSurface(c.encoded);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    }
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+
+    template <typename Draw> void frame(Draw draw) {
+        SDL_SetRenderDrawColor(renderer, 135, 199, 235, 255);
+        SDL_RenderClear(renderer);
+        for (const Copy& c : copies)
+            draw(c);
+    }
+};
+
+Bare::Bare(Scene& s) {
+    target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(target);
+    tobbin::Camera* cam = tobbin::Camera::main();
     const float ppu = 720.0f / (2 * cam->orthographicSize);
     std::vector<tobbin::SpriteRenderer*> order = s.sprites;
     std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) {
@@ -93,22 +123,55 @@ void BM_Bare(benchmark::State& state) {
         glm::vec3 p = cam->worldToScreenPoint(r->transform().position());
         float k = r->transform().localScale().x;
         float w = sp->size().x * k * ppu, h = sp->size().y * k * ppu;
-        copies.push_back({sp->texture->on(rs->renderer()),
-                          {p.x - w / 2, 720 - p.y - h / 2, w, h},
-                          -static_cast<double>(r->transform().eulerAngles().z),
-                          r->flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE});
+        auto picture =
+            sp->textureAt(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), true);
+        SDL_Surface* pixels = picture->surface();
+        Copy c{SDL_CreateTextureFromSurface(renderer, pixels),
+               nullptr,
+               {p.x - w / 2, 720 - p.y - h / 2, w, h},
+               {},
+               -static_cast<double>(r->transform().eulerAngles().z),
+               r->flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE};
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        if (c.angle == 0 && c.flip == SDL_FLIP_NONE && std::abs(w - static_cast<float>(pixels->w)) < 0.5f &&
+            std::abs(h - static_cast<float>(pixels->h)) < 0.5f) {
+            c.encoded = SDL_DuplicateSurface(pixels);
+            SDL_SetSurfaceBlendMode(c.encoded, SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceRLE(c.encoded, 1);
+            c.at = {static_cast<int>(std::lround(c.dst.x)), static_cast<int>(std::lround(c.dst.y)), pixels->w,
+                    pixels->h};
+        }
+        copies.push_back(c);
     }
-    SDL_Renderer* sdl = rs->sdl();
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(sdl, 135, 199, 235, 255);
-        SDL_RenderClear(sdl);
-        for (const Copy& c : copies)
-            SDL_RenderCopyExF(sdl, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
-    }
+}
+
+void BM_Bare(benchmark::State& state) {
+    Scene s = build();
+    Bare bare(s);
+    for (auto _ : state)
+        bare.frame([&](const Bare::Copy& c) {
+            SDL_RenderCopyExF(bare.renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
+        });
+}
+
+void BM_BareBlit(benchmark::State& state) {
+    Scene s = build();
+    Bare bare(s);
+    for (auto _ : state)
+        bare.frame([&](const Bare::Copy& c) {
+            if (!c.encoded) {
+                SDL_RenderCopyExF(bare.renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
+                return;
+            }
+            SDL_RenderFlush(bare.renderer);
+            SDL_Rect at = c.at;
+            SDL_BlitSurface(c.encoded, nullptr, bare.target, &at);
+        });
 }
 
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBlit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

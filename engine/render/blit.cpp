@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace tobbin {
 namespace {
@@ -53,8 +54,13 @@ std::uint32_t packed(const Color& tint) {
            (Uint32{channel(tint.b)} << 8) | channel(tint.a);
 }
 
+// Whether a copy is turned by enough to show: one that moves none of its corners by a twentieth of a
+// pixel (a swaying thing passing its rest) is drawn straight.
 bool turned(const BlitRequest& q) {
-    return std::abs(q.angle) >= 1e-4;
+    const float cx = q.center ? q.center->x : q.dst.w / 2, cy = q.center ? q.center->y : q.dst.h / 2;
+    const double reach = std::hypot(std::max(std::abs(cx), std::abs(q.dst.w - cx)),
+                                    std::max(std::abs(cy), std::abs(q.dst.h - cy)));
+    return std::abs(q.angle) * std::numbers::pi / 180 * reach >= 0.05;
 }
 
 // The picture a straight copy is drawn from: the texture, or its copy with the mirroring and a steady tint

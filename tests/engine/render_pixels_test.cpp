@@ -99,7 +99,8 @@ TEST_F(RenderPixels, SteadyTintsAndMirrorsAreBakedAndLookTheSame) {
 // A straight copy is blitted from the picture's encoded copy directly onto the screen and looks as the
 // renderer's copy does: the same where the picture is clear or opaque, within SDL's rounding where it blends
 // (the renderer's blender comes out up to 2 lower); cut at each edge of the screen and of a clip rectangle,
-// in order with what the renderer draws around it. A faded copy goes through the renderer.
+// in order with what the renderer draws around it. A faded copy goes through the renderer; one turned by a
+// hair does not.
 TEST_F(RenderPixels, StraightCopiesAreBlittedDirectlyAndLookLikeTheRenderersCopies) {
     RenderSystem* rs = RenderSystem::instance();
     const int w = rs->width(), h = rs->height();
