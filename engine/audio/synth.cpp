@@ -204,11 +204,11 @@ void render(const Note& n, int rate, std::vector<float>& mix) {
     std::size_t count = static_cast<std::size_t>((n.duration + n.release) * static_cast<float>(rate));
     std::vector<double> phases(n.partials.size(), 0.0);
     std::uint32_t noise = n.seed;
-    float glideTo = n.to > 0 ? n.to : n.freq;
+    const float glide = (n.to > 0 ? n.to : n.freq) / std::max(n.freq, 1.0f);
     for (std::size_t i = 0; i < count && first + i < mix.size(); ++i) {
         float t = static_cast<float>(i) / static_cast<float>(rate);
         float u = n.duration > 0 ? std::min(1.0f, t / n.duration) : 1.0f;
-        float f = n.freq * std::pow(glideTo / std::max(n.freq, 1.0f), u);
+        float f = glide == 1.0f ? n.freq : n.freq * std::pow(glide, u); // pow(1, u) is 1
         if (n.vibratoRate > 0)
             f *= 1.0f + n.vibratoDepth * std::sin(2 * std::numbers::pi_v<float> * n.vibratoRate * t);
         float s = 0;
