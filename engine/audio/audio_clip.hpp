@@ -56,6 +56,10 @@ public:
     // Whether the samples are at hand (false for a recipe not made yet).
     bool made() const { return !lazy_ || lazy_->made(); }
 
+    // Loaded as soon as a scene being built names it (reading a recipe is quick), so that its samples are
+    // made in the background before the scene wakes and plays it.
+    static constexpr bool kLoadAhead = true;
+
     static std::shared_ptr<AudioClip> silentClip(std::string name);
     // data/<path>: a .wav file, or a .json recipe.
     static std::shared_ptr<AudioClip> loadAsset(const std::string& path);

@@ -271,6 +271,13 @@ template <class T> struct Codec<AssetRef<T>> {
         return v.path.empty() ? nlohmann::json() : nlohmann::json(v.path);
     }
     static void remap(AssetRef<T>&, const RemapContext&) {}
+    // Assets whose type asks for it (T::kLoadAhead) are loaded as soon as a scene being built names them,
+    // before its fields are applied.
+    static void ahead(const nlohmann::json& j) {
+        if constexpr (requires { T::kLoadAhead; })
+            if (T::kLoadAhead && j.is_string())
+                AssetRef<T>(j.get<std::string>()).get();
+    }
 };
 
 template <class T> struct Codec<std::vector<T>> {
@@ -297,6 +304,12 @@ template <class T> struct Codec<std::vector<T>> {
     static void remap(std::vector<T>& v, const RemapContext& ctx) {
         for (auto& e : v)
             Codec<T>::remap(e, ctx);
+    }
+    static void ahead(const nlohmann::json& j) {
+        if constexpr (requires { Codec<T>::ahead(j); })
+            if (j.is_array())
+                for (auto& e : j)
+                    Codec<T>::ahead(e);
     }
 };
 

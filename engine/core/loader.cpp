@@ -179,6 +179,22 @@ void ObjectBuilder::buildComponents(GameObject& g, const nlohmann::json& list, c
     }
 }
 
+void loadAssetsAhead(const nlohmann::json& nodes) {
+    if (!nodes.is_array())
+        return;
+    for (const nlohmann::json& node : nodes) {
+        if (!node.is_object())
+            continue;
+        if (auto list = node.find("components"); list != node.end() && list->is_array())
+            for (const nlohmann::json& cj : *list)
+                if (const TypeInfo* t =
+                        cj.is_object() && cj.contains("type") ? componentType(cj["type"]) : nullptr)
+                    t->loadAhead(cj);
+        if (auto children = node.find("children"); children != node.end())
+            loadAssetsAhead(*children);
+    }
+}
+
 void ObjectBuilder::applyFields() {
     for (auto& p : fields_) {
         Component* c = p.component.get();

@@ -73,6 +73,10 @@ private:
     std::vector<PendingOverride> overrides_;
 };
 
+// Loads the assets that the component fields of object nodes (and their children) name, where their kind
+// asks for it (TypeInfo::loadAhead), before the objects are built. Faults are left to the build.
+void loadAssetsAhead(const nlohmann::json& nodes);
+
 // Field values of a data asset from its JSON (the "type" key is skipped).
 void loadDataAssetFields(DataAsset& asset, const nlohmann::json& j, const std::string& file);
 

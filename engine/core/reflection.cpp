@@ -105,6 +105,14 @@ void warnOutOfRange(LoadContext& ctx, double value, FieldRange range, double use
     ctx.warn(fmt::format("{} is outside {}..{}; using {}", value, range.min, range.max, used));
 }
 
+void TypeInfo::loadAhead(const nlohmann::json& j) const {
+    if (!j.is_object())
+        return;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (const FieldBase* f = findField(it.key()))
+            f->loadAhead(it.value());
+}
+
 void TypeInfo::loadFields(Object& obj, const nlohmann::json& j, LoadContext& ctx) const {
     if (!j.is_object()) {
         ctx.warn("fields must be a JSON object");

@@ -179,6 +179,7 @@ void SceneManager::update() {
         }
         p.builder = std::make_unique<ObjectBuilder>(file);
         collectFieldTemplates(*objects, false, p.fieldTemplates);
+        loadAssetsAhead(*objects);
         buildFieldTemplates(p);
         p.stage = 1;
         p.op->progress = 0.1f;

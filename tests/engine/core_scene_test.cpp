@@ -1,3 +1,5 @@
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/resources.hpp"
 #include "tests/engine/core_probe.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -126,6 +128,24 @@ TEST_F(CoreData, TemplatesNamedByFieldsAreBuiltBeforeTheFrameThatWakesTheScene) 
     EXPECT_EQ(probe("/Stall")->target.get(), nullptr);
     EXPECT_EQ(logs.count("/Stall:Probe.target: missing template 'things/Nowhere'"), 1);
     EXPECT_EQ(logs.count("no such template"), 1);
+}
+
+// Sounds that a scene's fields name are read with the scene file, so that their samples are made in the
+// background before the frame that wakes the scene and plays them.
+TEST_F(CoreData, ClipsNamedByFieldsAreLoadedBeforeTheFrameThatWakesTheScene) {
+    auto op = engine->scenes().loadSceneAsync("scenes/Band.json", LoadSceneMode::Additive);
+    bool loadedBeforeWaking = false;
+    for (int f = 0; f < 10 && !op->isDone; ++f) {
+        loadedBeforeWaking = engine->resources().isCached(typeid(AudioClip), "audio/hum.json");
+        frames(1);
+    }
+    ASSERT_TRUE(op->isDone);
+    EXPECT_TRUE(loadedBeforeWaking);
+    AudioSource* band = GameObject::find("Band")->getComponent<AudioSource>();
+    EXPECT_TRUE(band->isPlaying());
+    EXPECT_NEAR(band->clip->length(), 2.5f, 1e-3); // the note and its release
+    // A missing one is reported once, as when it is loaded with the fields.
+    EXPECT_EQ(logs.count("audio/nowhere.json"), 1);
 }
 
 TEST_F(CoreData, MessagesReachOnlyComponentsWithTheOperation) {
