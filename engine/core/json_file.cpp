@@ -1,11 +1,11 @@
 #include "engine/core/json_file.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/platform/files.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <system_error>
 
 namespace tobbin {
 namespace {
@@ -60,7 +60,7 @@ std::optional<std::string> numberOutOfRange(const nlohmann::json& j) {
     } else if (j.is_array()) {
         for (std::size_t i = 0; i < j.size(); ++i)
             if (auto at = numberOutOfRange(j[i]))
-                return "/" + std::to_string(i) + *at;
+                return fmt::format("/{}{}", i, *at);
     }
     return std::nullopt;
 }
@@ -110,15 +110,16 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file) {
         log::errorf("{}: is a folder, not a file", file.string());
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    if (in)
-        ss << in.rdbuf();
-    if (!in || in.bad()) {
+    std::optional<std::string> text;
+    try {
+        text = files::readText(file);
+    } catch (const std::system_error&) {
+    }
+    if (!text) {
         log::errorf("{}: cannot read the file", file.string());
         return std::nullopt;
     }
-    return parseJsonText(ss.str(), file.string());
+    return parseJsonText(*text, file.string());
 }
 
 } // namespace tobbin

@@ -4,10 +4,10 @@
 #include "engine/core/loader.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/reflection.hpp"
+#include "engine/platform/files.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 namespace tobbin {
 
@@ -98,10 +98,12 @@ std::optional<std::string> Resources::loadText(std::string_view name) const {
         std::error_code ec;
         if (!fs::is_regular_file(file, ec))
             continue;
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        try {
+            return files::readText(file);
+        } catch (const std::system_error& e) {
+            log::warnf("Text resource {}: {}", name, e.what());
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }

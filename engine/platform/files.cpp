@@ -93,15 +93,18 @@ void append(const std::filesystem::path& file, std::string_view text) {
     d.close(file);
 }
 
-std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& file) {
+namespace {
+
+// The whole file into a container of bytes (read() and readText()).
+template <class Bytes> std::optional<Bytes> readWhole(const std::filesystem::path& file) {
     Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
     if (d.fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
         fail(errno, "cannot open", file);
     }
-    std::vector<std::uint8_t> out;
-    std::uint8_t buffer[1 << 16];
+    Bytes out;
+    typename Bytes::value_type buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(d.fd, buffer, sizeof buffer);
         if (n < 0) {
@@ -114,6 +117,16 @@ std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& file)
         out.insert(out.end(), buffer, buffer + n);
     }
     return out;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& file) {
+    return readWhole<std::vector<std::uint8_t>>(file);
+}
+
+std::optional<std::string> readText(const std::filesystem::path& file) {
+    return readWhole<std::string>(file);
 }
 
 } // namespace tobbin::files

@@ -23,5 +23,7 @@ void writeOutput(const std::filesystem::path& file, std::string_view bytes);
 void append(const std::filesystem::path& file, std::string_view text);
 // The whole file, or nothing when it does not exist. Throws std::system_error on any other failure.
 std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& file);
+// The same as text.
+std::optional<std::string> readText(const std::filesystem::path& file);
 
 } // namespace tobbin::files

@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/time.hpp"
+#include "engine/platform/files.hpp"
 #include "engine/platform/image_io.hpp"
 #include "engine/render/image_prefetch.hpp"
 #include "engine/render/svg_raster.hpp"
@@ -15,9 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <system_error>
 
 namespace tobbin {
 namespace {
@@ -144,13 +144,18 @@ std::shared_ptr<Sprite> loadFile(const std::string& path, float scale) {
 } // namespace
 
 SDL_Surface* Sprite::rasteriseSized(const std::string& file, int width, int height) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text;
+    try {
+        text = files::readText(file);
+    } catch (const std::system_error& e) {
+        SDL_SetError("%s", e.what());
+        return nullptr;
+    }
+    if (!text) {
         SDL_SetError("cannot open %s", file.c_str());
         return nullptr;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return rasteriseSvgText(text, width, height);
+    return rasteriseSvgText(*text, width, height);
 }
 
 SDL_Surface* Sprite::rasterise(const std::string& file, float scale) {
