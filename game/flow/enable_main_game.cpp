@@ -4,7 +4,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/material.hpp"
 #include "game/flow/camera_fade.hpp"
-#include "game/flow/go_to_level.hpp"
+#include "game/workshops/mini_game_data.hpp"
 
 namespace Quendle::Tobbinvale {
 
@@ -44,13 +44,13 @@ void EnableMainGame::Awake() {
         return;
     fade->pTarget->setActive(true);
     if (tobbin::Material* m = fade->overlayMaterial()) {
-        m->setColor("_Color", GoToLevel::transitionColor);
+        m->setColor("_Color", MiniGameData::Instance().transitionColor);
         m->setFloat("_Ttime", CameraFade::kClosed);
     }
 }
 
 void EnableMainGame::Start() {
-    DisplayLevel(GoToLevel::transitionColor, 3);
+    DisplayLevel(MiniGameData::Instance().transitionColor, 3);
 }
 
 void EnableMainGame::DisplayLevel(tobbin::Color pColor, int) {

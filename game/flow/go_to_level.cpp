@@ -1,6 +1,5 @@
 #include "game/flow/go_to_level.hpp"
 
-#include "engine/core/dump.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
@@ -12,15 +11,6 @@
 #include "game/workshops/mini_game_data.hpp"
 
 namespace Quendle::Tobbinvale {
-
-tobbin::Color GoToLevel::transitionColor{0, 0, 0, 0};
-
-namespace {
-[[maybe_unused]] const bool dumped = tobbin::registerDumpRecord("GoToLevel", [] {
-    const tobbin::Color c = GoToLevel::transitionColor;
-    return nlohmann::json{{"transitionColor", {c.r, c.g, c.b, c.a}}};
-});
-} // namespace
 
 TOBBIN_REGISTER(GoToLevel) {
     t.field("boutons", &GoToLevel::boutons);
@@ -53,7 +43,8 @@ tobbin::Routine GoToLevel::LoadTown() {
                 autoEnable->StopAllRoutines();
         boutons->setActive(false);
     }
-    transitionColor = MiniGameData::GetTransitionColor();
+    const tobbin::Color transitionColor = MiniGameData::Instance().transitionColor =
+        MiniGameData::GetTransitionColor();
     tobbin::Camera* camera = tobbin::Camera::main();
     tobbin::Ref<CameraFade> fade(camera ? camera->getComponent<CameraFade>() : nullptr);
     if (fade) {

@@ -1,7 +1,6 @@
 #pragma once
 // The play object of the main menu: a tap closes the overlay in a transition colour and loads the town.
 
-#include "engine/core/color.hpp"
 #include "game/touch/touchable_bases.hpp"
 
 #include <memory>
@@ -16,9 +15,6 @@ class GoToLevel : public ITouchableMono {
     TOBBIN_TYPE(GoToLevel, ITouchableMono)
 
     static constexpr const char* kTownScene = "Scene1";
-
-    // The colour of the last transition to the town (all zero until one is drawn).
-    static tobbin::Color transitionColor;
 
     // The menu's other buttons, hidden on the first tap.
     tobbin::Ref<tobbin::GameObject> boutons;

@@ -1,8 +1,12 @@
 #include "game/workshops/mini_game_data.hpp"
 
 #include "engine/core/dump.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/random.hpp"
 #include "game/flow/scroller2.hpp"
+
+#include <cstdint>
+#include <memory>
 
 namespace Quendle::Tobbinvale {
 
@@ -37,8 +41,14 @@ const std::array<tobbin::Color, 5> MiniGameData::TransitionColors = {
     rgb255(255, 255, 255)};
 
 MiniGameData& MiniGameData::Instance() {
-    static MiniGameData instance;
-    return instance;
+    static std::unique_ptr<MiniGameData> instance;
+    static std::uint64_t engineId = 0;
+    const std::uint64_t engine = tobbin::Engine::exists() ? tobbin::Engine::current().id() : 0;
+    if (!instance || engineId != engine) {
+        instance.reset(new MiniGameData());
+        engineId = engine;
+    }
+    return *instance;
 }
 
 tobbin::Color MiniGameData::GetTransitionColor() {

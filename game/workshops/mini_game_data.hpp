@@ -1,6 +1,6 @@
 #pragma once
-// The one process-wide record shared by the town and the workshop scenes: which workshop is loaded, the
-// cameras, the transition colour, the values passed between the two, and the town's scroller.
+// The record shared by the town and the workshop scenes: which workshop is loaded, the cameras, the colour of
+// the last transition to the town, the values passed between the two, and the town's scroller.
 
 #include "engine/core/color.hpp"
 #include "engine/core/game_object.hpp"
@@ -15,7 +15,7 @@ class Scroller2;
 
 class MiniGameData {
 public:
-    // The single record, created on first use and never destroyed.
+    // The record of the running engine, made fresh for each engine started in the process.
     static MiniGameData& Instance();
 
     // The overlay colours of the transitions (alpha 1).
@@ -30,6 +30,7 @@ public:
     tobbin::Ref<tobbin::GameObject> pChallengeRoot;
     tobbin::Ref<tobbin::GameObject> pReturnNotif;
     tobbin::Ref<tobbin::GameObject> myUI;
+    // All zero until one is drawn.
     tobbin::Color transitionColor{0, 0, 0, 0};
     bool alreadyLoad = false;
     bool transitioning = false;

@@ -87,5 +87,19 @@ TEST_F(TransitionColours, TheFiveOpaqueColoursComeFromTheEnginesSeededSource) {
     EXPECT_GT(firstColours.size(), 1u) << "other seeds, other colours";
 }
 
+// The colour a run's menu drew for its overlay is not the next run's: the town of an engine started afresh
+// opens from a clear overlay, as in its first run (engines started one after another in one process).
+TEST_F(TransitionColours, EachEngineStartsWithoutTheLastRunsTransition) {
+    auto& data = Tobbinvale::MiniGameData::Instance();
+    data.transitionColor = Tobbinvale::MiniGameData::GetTransitionColor();
+    data.alreadyLoad = true;
+    data.StartTrasitionTimer = 2;
+    restart();
+    const auto& fresh = Tobbinvale::MiniGameData::Instance();
+    EXPECT_EQ(fresh.transitionColor, (tobbin::Color{0, 0, 0, 0}));
+    EXPECT_FALSE(fresh.alreadyLoad);
+    EXPECT_EQ(fresh.StartTrasitionTimer, 0);
+}
+
 } // namespace
 } // namespace Quendle::testing

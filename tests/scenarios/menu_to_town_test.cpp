@@ -8,7 +8,6 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/flow/camera_fade.hpp"
-#include "game/flow/go_to_level.hpp"
 #include "game/flow/ui_game.hpp"
 #include "game/town/block_manager.hpp"
 #include "game/workshops/mini_game_data.hpp"
@@ -43,7 +42,7 @@ TEST_F(MenuToTown, TapPlayThenPanTheTownBothWays) {
     play({{1, fingerAtWorld("began", 0, -0.9f)}, {3, fingerAtWorld("ended", 0, -0.9f)}});
     frames(30);
     // The overlay closes in one of the transition colours.
-    const tobbin::Color colour = GoToLevel::transitionColor;
+    const tobbin::Color colour = MiniGameData::Instance().transitionColor;
     const auto& colours = MiniGameData::TransitionColors;
     EXPECT_NE(std::find(colours.begin(), colours.end(), colour), colours.end());
     EXPECT_EQ(overlay()->getColor("_Color"), colour);

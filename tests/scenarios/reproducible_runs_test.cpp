@@ -4,7 +4,6 @@
 
 #include "engine/core/dump.hpp"
 #include "engine/core/scene.hpp"
-#include "game/flow/go_to_level.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
@@ -28,7 +27,7 @@ public:
         return tobbin::dumpEngine(*engine);
     }
     static nlohmann::json colourOf(const nlohmann::json& dump) {
-        return dump["records"]["GoToLevel"]["transitionColor"];
+        return dump["records"]["MiniGameData"]["transitionColor"];
     }
     // Objects of the scene, leaving out the things furniture was filled with at random (the seed draws
     // how many).
