@@ -197,6 +197,8 @@ int run(const Options& o, const char* argv0) {
         return kStrictExit;
 
     RenderSystem* rs = RenderSystem::instance();
+    if (rs)
+        rs->prepareFirstFrame();
     AudioSystem* audio = AudioSystem::current();
     if (!o.audioOut.empty()) {
         if (!audio || audio->output() != AudioOutput::Loopback)

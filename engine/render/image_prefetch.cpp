@@ -129,6 +129,24 @@ SDL_Surface* ImagePrefetch::claim(const Job& job) {
     return takeReady(job);
 }
 
+void ImagePrefetch::waitForSoon() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // The waiting thread reads pictures too, rather than wait idle.
+        if (!queue_.empty()) {
+            Job job = queue_.front();
+            queue_.pop_front();
+            inFlight_.push_back(job);
+            lock.unlock();
+            read(job);
+            lock.lock();
+        } else if (inFlight_.empty())
+            return;
+        else
+            done_.wait(lock);
+    }
+}
+
 std::size_t ImagePrefetch::pending() const {
     std::lock_guard lock(mutex_);
     return queue_.size() + ahead_.size() + later_.size() + held_.size() + inFlight_.size();
@@ -155,7 +173,6 @@ void ImagePrefetch::endOfFrame() {
 }
 
 void ImagePrefetch::work() {
-    const std::filesystem::path data = engine_.dataDir();
     // SDL keeps per-thread state (its error text) that only its own threads free on their own.
     struct Cleanup {
         ~Cleanup() { SDL_TLSCleanup(); }
@@ -172,16 +189,20 @@ void ImagePrefetch::work() {
             next.pop_front();
             inFlight_.push_back(job);
         }
-        const std::string file = (data / job.path).string();
-        SDL_Surface* s = job.width > 0 ? Sprite::rasteriseSized(file, job.width, job.height)
-                                       : Sprite::rasterise(file, 1.0f);
-        {
-            std::lock_guard lock(mutex_);
-            ready_[job] = {s, frame_};
-            std::erase(inFlight_, job);
-        }
-        done_.notify_all();
+        read(job);
     }
+}
+
+void ImagePrefetch::read(const Job& job) {
+    const std::string file = (engine_.dataDir() / job.path).string();
+    SDL_Surface* s =
+        job.width > 0 ? Sprite::rasteriseSized(file, job.width, job.height) : Sprite::rasterise(file, 1.0f);
+    {
+        std::lock_guard lock(mutex_);
+        ready_[job] = {s, frame_};
+        std::erase(inFlight_, job);
+    }
+    done_.notify_all();
 }
 
 void ArtPrefetch::Start() {

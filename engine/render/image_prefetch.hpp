@@ -48,6 +48,8 @@ public:
     // Whether the picture at its natural size has been read and not taken yet.
     bool ready(const std::string& path) const;
     std::size_t pending() const;
+    // Waits until the pictures wanted for the coming frames (When::Soon) and those being read are read.
+    void waitForSoon();
     void endOfFrame() override;
 
 private:
@@ -63,6 +65,8 @@ private:
     void startWorkers(); // with the lock held
     SDL_Surface* claim(const Job& job);
     void work();
+    // Reads the picture of a job taken from a queue into inFlight_ (without the lock).
+    void read(const Job& job);
 
     Engine& engine_;
     mutable std::mutex mutex_;

@@ -5,6 +5,7 @@
 #include "engine/platform/image_io.hpp"
 #include "engine/render/blit.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/image_prefetch.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/screen.hpp"
 
@@ -112,6 +113,35 @@ int RenderSystem::sortingLayer(const Renderer& r) {
                   fmt::format("{}: unknown sorting layer '{}'; drawing it on Default", r.gameObject().path(),
                               r.sortingLayerName));
     return std::max(0, engine_.project().sortingLayerIndex("Default"));
+}
+
+void RenderSystem::prepareFirstFrame() {
+    if (!renderer_)
+        return;
+    SDL_GetRendererOutputSize(renderer_.get(), &width_, &height_);
+    cameras_ = Camera::allCameras();
+    if (views_.size() < cameras_.size()) {
+        views_.resize(cameras_.size());
+        near_.resize(cameras_.size());
+    }
+    for (Renderer* fresh : fresh_)
+        fresh->requestArt();
+    for (std::size_t c = 0; c < cameras_.size(); ++c) {
+        collect(*cameras_[c], views_[c], near_[c]);
+        const RenderContext ctx = contextFor(*cameras_[c]);
+        for (const Item& item : views_[c])
+            item.renderer->prepare(ctx);
+    }
+    if (ImagePrefetch* prefetch = ImagePrefetch::instance())
+        prefetch->waitForSoon();
+    // The sizes asked for hold (nothing has moved since), so the pictures are at hand to be made ready.
+    for (std::size_t c = 0; c < cameras_.size(); ++c) {
+        RenderContext ctx = contextFor(*cameras_[c]);
+        ctx.makeAheadUntil = std::chrono::steady_clock::time_point::max();
+        for (int seen = 0; seen < 2; ++seen)
+            for (const Item& item : views_[c])
+                item.renderer->prepareAhead(ctx);
+    }
 }
 
 void RenderSystem::render() {

@@ -44,6 +44,9 @@ public:
 
     void render() override;
     void endOfFrame() override;
+    // Before the first frame: has the pictures the cameras see rasterised in parallel, waits for them, and
+    // makes their copies for the renderer, so that the first frame only draws.
+    void prepareFirstFrame();
 
     bool ready() const { return renderer_ != nullptr; }
     bool headless() const { return headless_; }

@@ -207,6 +207,35 @@ TEST_F(RenderPixels, VectorArtIsRasterisedOncePerDrawnSize) {
     EXPECT_EQ(art.rasterisations(), settled + 1);
 }
 
+// Before the first frame, the art in view is rasterised at the size it is drawn and its copy for the screen
+// made; the first frame then makes nothing new, and looks as it would have without.
+TEST_F(RenderPixels, TheFirstFramesArtIsMadeReadyBeforeIt) {
+    camera();
+    std::vector<SpriteRenderer*> shown;
+    for (const char* file : {"star.svg", "hill.svg"}) {
+        GameObject* g = GameObject::create(file);
+        g->transform().setPosition({shown.empty() ? -3.0f : 3.0f, 0, 0});
+        shown.push_back(g->addComponent<SpriteRenderer>());
+        shown.back()->sprite = AssetRef<Sprite>(std::string("art/test/") + file);
+    }
+    RenderSystem::instance()->prepareFirstFrame();
+    auto drawnSize = [](SpriteRenderer* r) {
+        const Sprite& s = *r->sprite.get();
+        return glm::ivec2(glm::round(glm::vec2(s.pixelWidth(), s.pixelHeight()) * 0.72f));
+    };
+    for (SpriteRenderer* r : shown) {
+        SCOPED_TRACE(r->gameObject().name());
+        Sprite& s = *r->sprite.get();
+        ASSERT_EQ(s.rasterisations(), 1u);
+        const glm::ivec2 at = drawnSize(r);
+        EXPECT_TRUE(s.textureAt(at.x, at.y, true, false)->encoded());
+    }
+    const FrameImage first = draw();
+    for (SpriteRenderer* r : shown)
+        EXPECT_EQ(r->sprite->rasterisations(), 1u) << r->gameObject().name();
+    EXPECT_EQ(first.rgba, draw().rgba);
+}
+
 // What stands just outside the view, or under a closed overlay, has its picture rasterised at the size it
 // will be drawn and its steady tint baked before it is first drawn, which then makes nothing new; a size
 // that keeps changing there is not asked for at every step, and what stands far away is left alone.
