@@ -156,7 +156,7 @@ void prepareBlit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture
     if ((rgba & 0xFF) == 0)
         return;
     if (turned(q)) {
-        texture.on(renderer);
+        sourceFor(texture, rgba, kFlipNone)->on(renderer);
         return;
     }
     const Copy c = copyFor(texture, q, rgba);
@@ -171,12 +171,16 @@ void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const
     if (a == 0 || !(q.dst.w > 0) || !(q.dst.h > 0))
         return;
     if (turned(q)) {
-        SDL_Texture* tex = texture.on(renderer);
+        // A steady tint comes baked (SDL would modulate a copy of the picture before turning it); the
+        // mirroring is SDL's, which turns the picture about the mirrored pivot.
+        Texture* source = sourceFor(texture, rgba, kFlipNone);
+        const bool modulate = source == &texture && rgba != 0xFFFFFFFFu;
+        SDL_Texture* tex = source->on(renderer);
         if (!tex)
             return;
         const SDL_Rect src = q.src ? *q.src : SDL_Rect{0, 0, texture.width(), texture.height()};
-        SDL_SetTextureColorMod(tex, r, g, b);
-        SDL_SetTextureAlphaMod(tex, a);
+        SDL_SetTextureColorMod(tex, modulate ? r : 255, modulate ? g : 255, modulate ? b : 255);
+        SDL_SetTextureAlphaMod(tex, modulate ? a : 255);
         SDL_RenderCopyExF(renderer.get(), tex, &src, &q.dst, q.angle, q.center,
                           static_cast<SDL_RendererFlip>(q.flip));
         return;

@@ -68,20 +68,26 @@ TEST_F(RenderPixels, AScaledCopyCutByTheScreenEdgeShowsTheRightPart) {
 
 TEST_F(RenderPixels, SteadyTintsAndMirrorsAreBakedAndLookTheSame) {
     camera({0, 0, 1, 1});
-    auto tinted = columns(72, 72, true), mirrored = columns(72, 72, true), fading = columns(72, 72, true);
+    auto tinted = columns(72, 72, true), mirrored = columns(72, 72, true), fading = columns(72, 72, true),
+         turning = columns(72, 72, true);
     place(tinted, 100, 100)->color = {0.5f, 1, 1, 0.6f};
-    place(mirrored, 372, 100)->flipX = true; // mirrored about its pivot: drawn from 300 to 372
+    SpriteRenderer* turned = place(turning, 700, 100);
+    turned->color = {0.5f, 1, 1, 0.6f};
+    turned->transform().setEulerAngles({0, 0, 20}); // about its lower left corner
+    place(mirrored, 372, 100)->flipX = true;        // mirrored about its pivot: drawn from 300 to 372
     SpriteRenderer* fade = place(fading, 500, 100);
     auto pixels = [](const FrameImage& img) {
         std::vector<Rgba> out;
         for (int x : {110, 170, 310, 370, 510, 570})
             out.push_back(img.at(x, 130));
+        out.push_back(img.at(705, 140)); // in the turned picture's red half
         return out;
     };
     fade->color.a = 0.5f;
     const std::vector<Rgba> first = pixels(draw()); // modulated
     EXPECT_EQ(first[2], kGreen) << "mirrored";
     EXPECT_EQ(first[3], kRed) << "mirrored";
+    EXPECT_EQ(first[6], first[0]) << "turned, it is tinted as the straight copy is";
     for (int frame = 0; frame < 4; ++frame) {
         fade->color.a = frame % 2 ? 0.5f : 0.45f;
         std::vector<Rgba> now = pixels(draw());
@@ -92,6 +98,7 @@ TEST_F(RenderPixels, SteadyTintsAndMirrorsAreBakedAndLookTheSame) {
         }
     }
     EXPECT_EQ(tinted->bakedCount(), 1u);
+    EXPECT_EQ(turning->bakedCount(), 1u);
     EXPECT_EQ(mirrored->bakedCount(), 1u);
     EXPECT_EQ(fading->bakedCount(), 0u) << "a tint that changes every frame is not baked";
 }
