@@ -32,6 +32,7 @@ public:
     ~ImagePrefetch() override;
     static ImagePrefetch* instance();
 
+    // How long a picture of a given size is kept unused, here and by the sprites that drew it.
     static constexpr std::uint64_t kKeepFrames = 600;
 
     enum class When { Soon, Ahead, Later };

@@ -191,8 +191,7 @@ std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, glm::ve
 }
 
 namespace {
-constexpr std::uint64_t kKeepFrames = 600; // a size not drawn for this long is dropped
-constexpr float kNear = 0.04f;             // what "within a few percent" means while the size changes
+constexpr float kNear = 0.04f; // what "within a few percent" means while the size changes
 } // namespace
 
 bool Sprite::rasterisedAt(int width, int height) const {
@@ -270,7 +269,8 @@ std::shared_ptr<Texture> Sprite::textureAt(int width, int height, bool settled, 
     if (rasterisedAt(width, height))
         return texture;
     const std::uint64_t frame = Engine::exists() ? Time::get().frameCount : 0;
-    std::erase_if(sized_, [&](const Sized& s) { return s.lastUsed + kKeepFrames < frame; });
+    // A size not drawn for as long as the prefetch workers keep one nobody takes is dropped.
+    std::erase_if(sized_, [&](const Sized& s) { return s.lastUsed + ImagePrefetch::kKeepFrames < frame; });
     if (Sized* kept = keptNear(width, height, settled)) {
         kept->lastUsed = frame;
         return kept->texture;
