@@ -81,11 +81,22 @@ std::optional<std::pair<std::size_t, std::size_t>> attribute(std::string_view el
     return std::nullopt;
 }
 
+// Reads a number at the start of text, signed as strtod reads it (a leading '+' too, which from_chars
+// refuses); where it ends, or nullptr.
+const char* leadingNumber(std::string_view text, float& out) {
+    const char* at = text.data();
+    const char* end = at + text.size();
+    if (at != end && *at == '+' && (end - at < 2 || at[1] != '-'))
+        ++at;
+    auto [rest, ec] = std::from_chars(at, end, out);
+    return ec == std::errc() ? rest : nullptr;
+}
+
 bool number(std::string_view value, float& out) {
     while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front())))
         value.remove_prefix(1);
-    auto [rest, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
-    return ec == std::errc() && rest == value.data() + value.size() && std::isfinite(out);
+    const char* rest = leadingNumber(value, out);
+    return rest == value.data() + value.size() && std::isfinite(out);
 }
 
 // The value of attribute `name` as a whole or fractional number of pixels.
@@ -154,8 +165,8 @@ std::optional<std::array<float, 4>> viewBox(std::string_view element) {
     for (float& f : v) {
         while (!box.empty() && (std::isspace(static_cast<unsigned char>(box.front())) || box.front() == ','))
             box.remove_prefix(1);
-        auto [rest, ec] = std::from_chars(box.data(), box.data() + box.size(), f);
-        if (ec != std::errc())
+        const char* rest = leadingNumber(box, f);
+        if (!rest)
             return std::nullopt;
         box.remove_prefix(static_cast<std::size_t>(rest - box.data()));
     }

@@ -129,6 +129,7 @@ TEST_F(ImagePrefetchTest, TheSizeOfVectorArtIsReadWithoutRasterisingItAsTheRaste
           Case{R"(<svg width="10mm" height="0.5in">)", true, 37.795f, 48},
           Case{R"(<!-- <svg width="1"> --><svg width="100%" height="7" viewBox="0,0 30,9">)", true, 30, 7},
           Case{R"(<svg viewBox="0 0 10 7">)", true, 10, 7},
+          Case{R"(<svg width="+6" viewBox="-1 +0 +12.5,+7">)", true, 6, 7},
           Case{R"(<svg width="100%" height="7">)", false, 0, 0},
           Case{R"(<svg stroke-width="3" height="7">)", false, 0, 0}, Case{"<svg", false, 0, 0}}) {
         std::ofstream(file) << "<?xml version=\"1.0\"?>\n" << c.root << "</svg>\n";
