@@ -22,6 +22,12 @@ TOBBIN_REGISTER(GarbageManager) {
 
 TOBBIN_REGISTER(Jeter) {}
 
+TOBBIN_REGISTER(Jetable) {
+    t.field("Spot", &Jetable::Spot);
+    t.field("initPos", &Jetable::initPos);
+    t.op("RepopOnSpot", &Jetable::RepopOnSpot);
+}
+
 void GarbageManager::Start() {
     if (!pAnim)
         pAnim = getComponent<tobbin::Animator>();
@@ -63,6 +69,16 @@ void Jeter::OnTriggerStay2D(tobbin::Collider2D& other) {
     if (auto* anim = getComponent<tobbin::Animator>())
         anim->setTrigger("Click");
     tobbin::Destroy(&food);
+}
+
+void Jetable::Awake() {
+    initPos = transform().position();
+}
+
+void Jetable::RepopOnSpot() {
+    const glm::vec3 at = Spot ? Spot->transform().position() : initPos;
+    GameObject* clone = tobbin::Instantiate(gameObject(), at, transform().rotation(), transform().parent());
+    clone->setActive(true);
 }
 
 } // namespace Quendle::Tobbinvale

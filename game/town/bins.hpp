@@ -1,9 +1,11 @@
 #pragma once
 // Bins. The rubbish bin is a storage that swallows throwable things and counts them: every three it shows
 // one state fuller, and when full it takes nothing until it is reset. The food bin swallows food dropped
-// into it.
+// into it. A throwable thing can be made again on its spot.
 
 #include "game/town/rangement.hpp"
+
+#include <glm/vec3.hpp>
 
 namespace tobbin {
 class Animator;
@@ -33,6 +35,16 @@ class GarbageManager : public Rangement {
 class Jeter : public tobbin::Component {
     TOBBIN_TYPE(Jeter, tobbin::Component)
     void OnTriggerStay2D(tobbin::Collider2D& other) override;
+};
+
+class Jetable : public tobbin::Component {
+    TOBBIN_TYPE(Jetable, tobbin::Component)
+    tobbin::Ref<tobbin::GameObject> Spot;
+    glm::vec3 initPos{0.0f};
+
+    void Awake() override;
+    // Makes a copy of it at its spot (or where it was created), turned as it is now.
+    void RepopOnSpot();
 };
 
 } // namespace Quendle::Tobbinvale
