@@ -129,22 +129,21 @@ SDL_Surface* ImagePrefetch::claim(const Job& job) {
     return takeReady(job);
 }
 
-void ImagePrefetch::waitForSoon() {
+bool ImagePrefetch::readOrWait() {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        // The waiting thread reads pictures too, rather than wait idle.
-        if (!queue_.empty()) {
-            Job job = queue_.front();
-            queue_.pop_front();
-            inFlight_.push_back(job);
-            lock.unlock();
-            read(job);
-            lock.lock();
-        } else if (inFlight_.empty())
-            return;
-        else
-            done_.wait(lock);
+    if (!queue_.empty()) {
+        Job job = queue_.front();
+        queue_.pop_front();
+        inFlight_.push_back(job);
+        lock.unlock();
+        read(job);
+        return true;
     }
+    if (inFlight_.empty())
+        return false;
+    const std::size_t reading = inFlight_.size();
+    done_.wait(lock, [&] { return inFlight_.size() < reading || !queue_.empty(); });
+    return true;
 }
 
 std::size_t ImagePrefetch::pending() const {

@@ -49,8 +49,9 @@ public:
     // Whether the picture at its natural size has been read and not taken yet.
     bool ready(const std::string& path) const;
     std::size_t pending() const;
-    // Waits until the pictures wanted for the coming frames (When::Soon) and those being read are read.
-    void waitForSoon();
+    // Reads a picture wanted for the coming frames (When::Soon) that is still queued, or else waits until
+    // one being read is done; false, at once, when none is queued or being read.
+    bool readOrWait();
     void endOfFrame() override;
 
 private:

@@ -132,16 +132,22 @@ void RenderSystem::prepareFirstFrame() {
         for (const Item& item : views_[c])
             item.renderer->prepare(ctx);
     }
-    if (ImagePrefetch* prefetch = ImagePrefetch::instance())
-        prefetch->waitForSoon();
-    // The sizes asked for hold (nothing has moved since), so the pictures are at hand to be made ready.
-    for (std::size_t c = 0; c < cameras_.size(); ++c) {
-        RenderContext ctx = contextFor(*cameras_[c]);
-        ctx.makeAheadUntil = std::chrono::steady_clock::time_point::max();
-        for (int seen = 0; seen < 2; ++seen)
+    // The sizes asked for hold (nothing has moved since): each picture is made ready once it is at hand,
+    // while the others are still being read (by this thread too).
+    auto makeReady = [&] {
+        for (std::size_t c = 0; c < cameras_.size(); ++c) {
+            RenderContext ctx = contextFor(*cameras_[c]);
+            ctx.makeAheadUntil = std::chrono::steady_clock::time_point::max();
             for (const Item& item : views_[c])
                 item.renderer->prepareAhead(ctx);
-    }
+        }
+    };
+    makeReady(); // sees the sizes
+    ImagePrefetch* prefetch = ImagePrefetch::instance();
+    do
+        makeReady();
+    while (prefetch && prefetch->readOrWait());
+    makeReady();
 }
 
 void RenderSystem::render() {
