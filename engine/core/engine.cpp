@@ -294,6 +294,7 @@ void Engine::registerObject(std::unique_ptr<GameObject> g) {
     g->storeIndex_ = objects_.size();
     ++objectsCreated_;
     objects_.push_back(std::move(g));
+    GameObject::treeChanged();
 }
 
 void Engine::destroyLater(Object& o, double delay) {
@@ -332,6 +333,7 @@ void Engine::destroyGameObject(GameObject& g) {
     if (g.destroying_)
         return;
     g.destroyPending_ = true;
+    GameObject::treeChanged();
     // Deactivation hooks first (the whole subtree), then OnDestroy, then memory.
     std::vector<GameObject*> subtree;
     g.visit(true, [&](const GameObject& x) {
@@ -370,12 +372,14 @@ void Engine::destroyGameObject(GameObject& g) {
             objects_.pop_back(); // deletes x
         }
     }
+    GameObject::treeChanged(); // again: hooks above may have walked the trees being taken down
 }
 
 void Engine::destroyComponent(Component& c) {
     if (c.destroyPending_)
         return;
     c.destroyPending_ = true;
+    GameObject::treeChanged();
     Lifecycle::deactivate(c);
     Lifecycle::destroy(c);
     unlistComponent(c);
@@ -384,6 +388,7 @@ void Engine::destroyComponent(Component& c) {
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
     if (it != comps.end())
         comps.erase(it);
+    GameObject::treeChanged();
 }
 
 namespace detail {

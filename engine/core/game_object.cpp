@@ -64,6 +64,7 @@ void GameObject::setLayer(int layer) {
     if (layer == layer_)
         return;
     layer_ = layer;
+    treeChanged();
     for (auto& c : components_)
         Lifecycle::call(*c, &Component::OnLayerChanged, "OnLayerChanged");
 }
@@ -124,6 +125,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     c->hooks_ = c->type().hooks;
     components_.push_back(std::move(c));
+    treeChanged();
     if (activeInHierarchy_)
         Lifecycle::activate(*components_.back());
 }

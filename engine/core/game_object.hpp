@@ -93,7 +93,10 @@ class GameObject final : public Object {
     ~GameObject() override;
 
     const std::string& name() const override { return name_; }
-    void setName(std::string n) override { name_ = std::move(n); }
+    void setName(std::string n) override {
+        name_ = std::move(n);
+        treeChanged();
+    }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -104,7 +107,10 @@ class GameObject final : public Object {
     std::string path() const;
 
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t) {
+        tag_ = std::move(t);
+        treeChanged();
+    }
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int layer);
@@ -201,6 +207,10 @@ class GameObject final : public Object {
     }
 
     bool destroyPending() const { return destroyPending_; }
+    // Moves on every change of the object trees' shape: an object made or destroyed, a component added or
+    // removed, a parent, name, tag or layer changed (not a pose, not an active flag). A walk over trees may
+    // keep what it found for as long as this stays.
+    static std::uint64_t treeVersion() { return treeVersion_; }
     // Objects that belong to a loaded template (never active, never run hooks).
     bool isPrototype() const { return scene_ == nullptr; }
 
@@ -215,6 +225,8 @@ private:
     void refreshActive();
     void collectActiveChanges(std::vector<GameObject*>& changed);
     static void runActiveHooks(const std::vector<GameObject*>& changed);
+    static void treeChanged() { ++treeVersion_; }
+    static inline std::uint64_t treeVersion_ = 0;
 
     std::string name_;
     Transform transform_;

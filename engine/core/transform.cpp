@@ -174,6 +174,7 @@ void Transform::setParent(Transform* parentTransform, bool worldPositionStays) {
     else if (self->scene_)
         std::erase(self->scene_->roots_, self);
     self->parent_ = newParent;
+    GameObject::treeChanged();
     if (newParent) {
         newParent->children_.push_back(self);
         if (newParent->scene_ != self->scene_)

@@ -5,6 +5,7 @@
 #include "engine/physics/physics2d.hpp"
 #include "game/characters/character_interaction.hpp"
 #include "game/characters/object_attach.hpp"
+#include "game/touch/character_tag.hpp"
 #include "game/touch/drag.hpp"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ void CharacterAnimationArea::OnEnable() {
 
 void CharacterAnimationArea::OnTriggerStay2D(tobbin::Collider2D& other) {
     GameObject& go = other.gameObject();
-    if (go.tag().find("Player") == std::string::npos)
+    if (!IsCharacter(go))
         return;
     auto* body = go.getComponent<tobbin::Rigidbody2D>();
     if (!body || body->gravityScale() <= 0)

@@ -6,6 +6,7 @@
 #include "game/environment/g_season.hpp"
 #include "game/environment/light_detector.hpp"
 #include "game/environment/night_paint.hpp"
+#include "game/touch/character_tag.hpp"
 
 #include <algorithm>
 
@@ -100,38 +101,40 @@ void ChangeLight::Fade(float dt) {
         if (f >= 1)
             lightSt = lightSt == EMouvement::OffToOn && night ? EMouvement::TurnOn : EMouvement::TurnOff;
     }
-    for (auto& o : roomsObjects)
-        paintTree(o.get(), c, night, TintCache::lamps());
+    fixedList_.refresh(roomsObjects);
+    fixedList_.paint(c, night, TintCache::lamps());
     PaintRoomThings();
-    for (auto& o : rangementAlwaysWithLight)
-        paintTree(o.get(), season.LightByDay, night, TintCache::lamps());
+    litList_.refresh(rangementAlwaysWithLight);
+    litList_.paint(season.LightByDay, night, TintCache::lamps());
 }
 
 void ChangeLight::PaintRoomThings() {
     if (LightDetector* room = Room())
         ChangeColorWithLight(room->TemporyObjects());
-    else
+    else if (!warnedNoRoom_) { // a fading lamp comes here on every frame
+        warnedNoRoom_ = true;
         tobbin::log::warnOnce(
             "lamp:" + gameObject().path(),
             "ChangeLight on " + gameObject().path() +
                 " has no room (no LightDetector beside it): it lights only its fixed things");
+    }
 }
 
 void ChangeLight::OnChange(GameObject* pGo, const tobbin::Color& pColorTarget) {
     paintTree(pGo, pColorTarget, GSeason::Instance().IsNight(), TintCache::lamps());
 }
 
-void ChangeLight::ChangeColorWithLight(GameObject* go) {
-    if (!go)
-        return;
+tobbin::Color ChangeLight::LightFor(const GameObject& go, const ObjectAttach* attach) const {
     const GSeason& season = GSeason::Instance();
-    tobbin::Color c = season.LightByDay;
-    if (lightSt == EMouvement::TurnOff && season.IsNight() && !AlwaysLit(*go)) {
-        const auto* attach = go->getComponent<ObjectAttach>();
-        const bool character = go->tag().find("Player") != std::string::npos || (attach && attach->Owner());
-        c = character ? season.characterWithoutLight : season.objectWithoutLight;
-    }
-    OnChange(go, c);
+    if (lightSt != EMouvement::TurnOff || !season.IsNight() || AlwaysLit(go))
+        return season.LightByDay;
+    const bool character = IsCharacter(go) || (attach && attach->Owner());
+    return character ? season.characterWithoutLight : season.objectWithoutLight;
+}
+
+void ChangeLight::ChangeColorWithLight(GameObject* go) {
+    if (go)
+        OnChange(go, LightFor(*go, go->getComponent<ObjectAttach>()));
 }
 
 bool ChangeLight::AlwaysLit(const GameObject& go) const {
@@ -141,8 +144,17 @@ bool ChangeLight::AlwaysLit(const GameObject& go) const {
 
 void ChangeLight::ChangeColorWithLight(std::vector<tobbin::Ref<GameObject>>& pList) {
     std::erase_if(pList, [](const auto& o) { return !o; });
-    for (auto& o : pList)
-        ChangeColorWithLight(o.get());
+    // Each listed thing picks its colour; what lies below it takes the same.
+    looseList_.refresh(pList, true,
+                       [](const GameObject& g, bool root) -> std::optional<const tobbin::Component*> {
+                           if (!root)
+                               return std::nullopt;
+                           return g.getComponent<ObjectAttach>();
+                       });
+    looseList_.paint(GSeason::Instance().LightByDay, GSeason::Instance().IsNight(), TintCache::lamps(),
+                     [this](const PaintList::Point& p, const tobbin::Color&) {
+                         return LightFor(*p.thing, static_cast<const ObjectAttach*>(p.by));
+                     });
 }
 
 } // namespace Quendle::Tobbinvale

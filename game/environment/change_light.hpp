@@ -5,6 +5,7 @@
 // By day a tap only shows or hides the glow: the room stays in daylight.
 
 #include "engine/core/color.hpp"
+#include "game/environment/night_paint.hpp"
 #include "game/touch/touchable_bases.hpp"
 
 #include <vector>
@@ -12,6 +13,7 @@
 namespace Quendle::Tobbinvale {
 
 class LightDetector;
+class ObjectAttach;
 
 class ChangeLight : public ITouchableMono {
     TOBBIN_TYPE(ChangeLight, ITouchableMono)
@@ -62,9 +64,15 @@ class ChangeLight : public ITouchableMono {
     void PaintRoomThings();
 
 private:
+    // The colour of a loose thing of the room (attach: its attach, if it has one).
+    tobbin::Color LightFor(const tobbin::GameObject& go, const ObjectAttach* attach) const;
     // One step of the fade of dt seconds: the colour, the state reached and the repaint of the room.
     void Fade(float dt);
     LightDetector* Room();
+
+    // What the fade paints: the fixed things, the loose things and the always-lit furniture.
+    PaintList fixedList_, looseList_, litList_;
+    bool warnedNoRoom_ = false;
 };
 
 } // namespace Quendle::Tobbinvale

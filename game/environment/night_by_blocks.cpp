@@ -32,19 +32,26 @@ bool held(const ObjectAttach* attach) {
     return attach && attach->Owner();
 }
 
+// The colour of a thing that picks its own among the street's unlit colours (a character, or a loose thing
+// or one a character holds, by its attach) or, for any other, the colour of the thing above it.
+tobbin::Color unlitColour(const GameObject& g, const ObjectAttach* attach, int characterLayer,
+                          const tobbin::Color& inherited) {
+    const GSeason& season = GSeason::Instance();
+    if (g.layer() == characterLayer)
+        return season.characterWithoutLight;
+    if (attach)
+        return attach->Owner() ? season.characterWithoutLight : season.objectWithoutLight;
+    return inherited;
+}
+
 // bfChar: characters and loose things below go take the street's unlit colours instead of c.
 void paintBlockTree(GameObject* go, const tobbin::Color& c, bool bfChar, int characterLayer, bool night) {
     if (!bfChar) {
         paintTree(go, c, night, TintCache::blocks());
         return;
     }
-    const GSeason& season = GSeason::Instance();
-    paintTree(go, c, night, TintCache::blocks(), [&](const GameObject& g, tobbin::Color inherited) {
-        if (g.layer() == characterLayer)
-            return season.characterWithoutLight;
-        if (auto* attach = registeredComponent<ObjectAttach>(g))
-            return attach->Owner() ? season.characterWithoutLight : season.objectWithoutLight;
-        return inherited;
+    paintTree(go, c, night, TintCache::blocks(), [&](const GameObject& g, const tobbin::Color& inherited) {
+        return unlitColour(g, registeredComponent<ObjectAttach>(g), characterLayer, inherited);
     });
 }
 
@@ -88,14 +95,38 @@ void NightByBlocks::SwitchLights() {
 }
 
 void NightByBlocks::SwitchColor(const tobbin::Color& pColorTarget) {
-    // Destroyed things (eaten, binned) leave the lists here.
-    std::erase_if(OutsideObjects, [](const auto& r) { return !r; });
-    std::erase_if(TmpOutsideObjects, [](const auto& r) { return !r; });
     const bool night = GSeason::Instance().IsNight();
-    for (auto& o : OutsideObjects)
-        paintBlockTree(o.get(), pColorTarget, false, playerOutsideLayerID, night);
-    for (auto& o : TmpOutsideObjects)
-        paintBlockTree(o.get(), pColorTarget, night, playerOutsideLayerID, night);
+    const int layer = playerOutsideLayerID;
+    if (layer != listedLayer_) { // the movable list's points depend on it
+        movableList_.invalidate();
+        listedLayer_ = layer;
+    }
+    // Destroyed things (eaten, binned) leave the lists here: a destroy changes the trees.
+    if (!fixedList_.current(OutsideObjects)) {
+        std::erase_if(OutsideObjects, [](const auto& r) { return !r; });
+        fixedList_.rebuild(OutsideObjects);
+    }
+    fixedList_.paint(pColorTarget, night, TintCache::blocks());
+    if (!movableList_.current(TmpOutsideObjects)) {
+        std::erase_if(TmpOutsideObjects, [](const auto& r) { return !r; });
+        movableList_.rebuild(TmpOutsideObjects, true,
+                             [&](const GameObject& g, bool) -> std::optional<const tobbin::Component*> {
+                                 if (g.layer() == layer)
+                                     return nullptr;
+                                 if (auto* attach = registeredComponent<ObjectAttach>(g))
+                                     return attach;
+                                 return std::nullopt;
+                             });
+    }
+    if (!night) {
+        movableList_.paint(pColorTarget, night, TintCache::blocks());
+        return;
+    }
+    movableList_.paint(pColorTarget, night, TintCache::blocks(),
+                       [&](const PaintList::Point& p, const tobbin::Color& inherited) {
+                           return unlitColour(*p.thing, static_cast<const ObjectAttach*>(p.by), layer,
+                                              inherited);
+                       });
 }
 
 void NightByBlocks::SwitchColor(GameObject* pRoot, const tobbin::Color& pColorTarget, bool bfChar,

@@ -6,6 +6,7 @@
 
 #include "engine/core/color.hpp"
 #include "engine/core/reflection.hpp"
+#include "game/environment/night_paint.hpp"
 
 #include <vector>
 
@@ -50,6 +51,10 @@ private:
     // SwitchColor on one tree with the block's own character layer.
     void Paint(tobbin::GameObject* pGO, const tobbin::Color& c, bool bfChar);
     void HandOver(tobbin::GameObject& go);
+
+    // What SwitchColor paints of the fixed and of the movable things.
+    PaintList fixedList_, movableList_;
+    int listedLayer_ = -1;
 };
 
 } // namespace Quendle::Tobbinvale

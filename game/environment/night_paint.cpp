@@ -4,6 +4,7 @@
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace Quendle::Tobbinvale {
@@ -35,6 +36,21 @@ bool ownMaterialName(std::string_view name) {
 }
 } // namespace
 
+const std::shared_ptr<tobbin::Material>&
+TintCache::material(tobbin::MaterialEffect effect, const tobbin::Color& c, const tobbin::Material* like) {
+    const std::pair<int, int> key{static_cast<int>(effect), tintKey(c)};
+    for (const Recent& r : recent_)
+        if (r.material && r.key == key)
+            return *r.material;
+    auto& slot = materials_[key];
+    if (!slot) {
+        slot = like ? std::make_shared<tobbin::Material>(*like) : std::make_shared<tobbin::Material>();
+        slot->setColor("_Color", c);
+    }
+    recent_[nextRecent_++ % recent_.size()] = {key, &slot}; // map entries stay where they are
+    return slot;
+}
+
 void TintCache::paint(tobbin::Renderer& r, const tobbin::Color& c) {
     const tobbin::Material* shared = r.sharedMaterial();
     const tobbin::MaterialEffect effect = shared ? shared->effect : tobbin::MaterialEffect::Sprite;
@@ -44,20 +60,9 @@ void TintCache::paint(tobbin::Renderer& r, const tobbin::Color& c) {
         r.material()->setColor("_Color", c);
         return;
     }
-    // A repaint gives one colour to many renderers in a row: the last material found is tried first.
-    const std::pair<int, int> key{static_cast<int>(effect), tintKey(c)};
-    if (!last_ || lastKey_ != key) {
-        auto& slot = materials_[key];
-        if (!slot) {
-            slot =
-                shared ? std::make_shared<tobbin::Material>(*shared) : std::make_shared<tobbin::Material>();
-            slot->setColor("_Color", c);
-        }
-        last_ = slot;
-        lastKey_ = key;
-    }
-    if (r.sharedMaterial() != last_.get())
-        r.setSharedMaterial(last_);
+    const std::shared_ptr<tobbin::Material>& m = material(effect, c, shared);
+    if (shared != m.get())
+        r.setSharedMaterial(m);
 }
 
 bool paintable(tobbin::GameObject& go, bool night) {
@@ -79,6 +84,95 @@ void paintRenderer(tobbin::GameObject& go, const tobbin::Color& c, TintCache& ca
 
 void paintTree(tobbin::GameObject* go, const tobbin::Color& c, bool night, TintCache& cache) {
     paintTree(go, c, night, cache, [](const tobbin::GameObject&, const tobbin::Color& same) { return same; });
+}
+
+} // namespace Quendle::Tobbinvale
+
+namespace Quendle::Tobbinvale {
+
+PaintList::Kind PaintList::kindOf(const tobbin::GameObject& go) {
+    using namespace std::string_view_literals;
+    const std::string_view tag = go.tag();
+    if (tag == "LighterThanNight"sv)
+        return Kind::Kept;
+    if (tag == "DiplayDuringNight"sv)
+        return Kind::NightOnly;
+    return ownMaterialName(go.name()) ? Kind::Own : Kind::Shared;
+}
+
+void PaintList::list(tobbin::GameObject& go, Kind kind, std::uint32_t point) {
+    if (kind == Kind::NightOnly)
+        nightOnly_.emplace_back(&go);
+    if (auto* r = registeredComponent<tobbin::Renderer>(go))
+        steps_.push_back({r, kind, point});
+}
+
+bool PaintList::current(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots) const {
+    return valid_ && version_ == tobbin::GameObject::treeVersion() && withRoots_ == withRoots &&
+           std::equal(roots.begin(), roots.end(), roots_.begin(), roots_.end(),
+                      [](const auto& r, const auto& k) {
+                          return r.rawSlot() == k.first && r.rawGeneration() == k.second;
+                      });
+}
+
+void PaintList::start(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots) {
+    roots_.clear();
+    for (const auto& r : roots)
+        roots_.emplace_back(r.rawSlot(), r.rawGeneration());
+    withRoots_ = withRoots;
+    steps_.clear();
+    points_.resize(1);
+    nightOnly_.clear();
+}
+
+void PaintList::finish() {
+    colours_.resize(points_.size());
+    found_.resize(points_.size());
+    version_ = tobbin::GameObject::treeVersion();
+    valid_ = true;
+}
+
+void PaintList::rebuild(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots) {
+    rebuild(roots, withRoots,
+            [](const tobbin::GameObject&, bool) { return std::optional<const tobbin::Component*>(); });
+}
+
+void PaintList::paint(const tobbin::Color& c, bool night, TintCache& cache) {
+    std::fill(colours_.begin(), colours_.end(), c);
+    paintSteps(night, cache);
+}
+
+void PaintList::paintSteps(bool night, TintCache& cache) {
+    std::fill(found_.begin(), found_.end(), Found{});
+    for (Step& s : steps_) {
+        if (s.kind == Kind::Kept || s.kind == Kind::NightOnly)
+            continue;
+        const tobbin::Material* shared = s.renderer->sharedMaterial();
+        const tobbin::MaterialEffect effect =
+            shared == s.given ? static_cast<tobbin::MaterialEffect>(s.givenEffect)
+                              : (shared ? shared->effect : tobbin::MaterialEffect::Sprite);
+        if (effect == tobbin::MaterialEffect::Overlay || effect == tobbin::MaterialEffect::Wipe)
+            continue;
+        const tobbin::Color& c = colours_[s.point];
+        if (s.kind == Kind::Own) {
+            s.renderer->material()->setColor("_Color", c);
+            continue;
+        }
+        Found& f = found_[s.point];
+        if (!f.material || f.effect != static_cast<int>(effect))
+            f = {&cache.material(effect, c, shared), static_cast<int>(effect)};
+        if (shared != f.material->get())
+            s.renderer->setSharedMaterial(*f.material);
+        s.given = f.material->get();
+        s.givenEffect = f.effect;
+    }
+    showNightOnly(night);
+}
+
+void PaintList::showNightOnly(bool night) const {
+    for (const auto& thing : nightOnly_)
+        if (tobbin::GameObject* go = thing.get())
+            go->setActive(night);
 }
 
 } // namespace Quendle::Tobbinvale

@@ -11,13 +11,18 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/reflection.hpp"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace tobbin {
 class Material;
 class Renderer;
+enum class MaterialEffect;
 } // namespace tobbin
 
 namespace Quendle::Tobbinvale {
@@ -32,13 +37,22 @@ public:
 
     // Paints one renderer by the rules above.
     void paint(tobbin::Renderer& r, const tobbin::Color& c);
+    // The tinted material of colour c for renderers drawing with effect; made on first use as a copy of like
+    // (a plain material without one).
+    const std::shared_ptr<tobbin::Material>& material(tobbin::MaterialEffect effect, const tobbin::Color& c,
+                                                      const tobbin::Material* like);
     std::size_t size() const { return materials_.size(); }
 
 private:
     // Keyed by the material's effect too, so a sprite never takes a tint material or the reverse.
     std::map<std::pair<int, int>, std::shared_ptr<tobbin::Material>> materials_;
-    std::shared_ptr<tobbin::Material> last_;
-    std::pair<int, int> lastKey_{};
+    // A repaint gives few colours to many renderers: the last materials found are tried first.
+    struct Recent {
+        std::pair<int, int> key;
+        const std::shared_ptr<tobbin::Material>* material = nullptr;
+    };
+    std::array<Recent, 4> recent_{};
+    std::size_t nextRecent_ = 0;
 };
 
 // The first component of a registered type on go, found through the type table (pointer compares, where a
@@ -73,5 +87,123 @@ void paintTree(tobbin::GameObject* go, tobbin::Color c, bool night, TintCache& c
 
 // Paints go and everything below it in one colour.
 void paintTree(tobbin::GameObject* go, const tobbin::Color& c, bool night, TintCache& cache);
+
+// What paintTree paints over some trees, kept flat: a repaint of many things goes down a list instead of
+// walking the trees again. The list is made again when any tree changed (GameObject::treeVersion) or the
+// roots are other ones.
+class PaintList {
+public:
+    enum class Kind : std::uint8_t {
+        Shared,    // takes a shared tinted material
+        Own,       // "Floor" or "FX" in its name: colours its own material
+        Kept,      // "LighterThanNight": keeps its colours; nothing below it is listed
+        NightOnly, // "DiplayDuringNight": shown at night, hidden by day; nothing below it is listed
+    };
+    // A thing that picks its colour itself, from the colour of the point above it. Point 0 stands for the
+    // colour the paint is given (no thing).
+    struct Point {
+        tobbin::GameObject* thing = nullptr;
+        // The component that makes the choice, if one does.
+        const tobbin::Component* by = nullptr;
+        std::uint32_t above = 0;
+    };
+    // A listed renderer and the point it takes its colour from.
+    struct Step {
+        tobbin::Renderer* renderer;
+        Kind kind;
+        std::uint32_t point;
+        // The tinted material the last paint gave it, so that its effect is known without a look at it.
+        const tobbin::Material* given = nullptr;
+        int givenEffect = 0;
+    };
+
+    // Lists the trees of roots; without withRoots only what lies below each root. isPoint(thing, isRoot)
+    // gives std::optional<const tobbin::Component*>: a value makes the thing a point.
+    template <class IsPoint>
+    void rebuild(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots,
+                 const IsPoint& isPoint) {
+        start(roots, withRoots);
+        for (const auto& root : roots)
+            if (tobbin::GameObject* go = root.get()) {
+                if (withRoots)
+                    add(*go, 0, true, isPoint);
+                else
+                    for (tobbin::GameObject* child : go->children())
+                        add(*child, 0, false, isPoint);
+            }
+        finish();
+    }
+    void rebuild(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots = true);
+    // Whether the list still holds what the trees of roots are (nothing was destroyed since, either).
+    bool current(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots = true) const;
+    // Lists the trees again if they changed.
+    template <class IsPoint>
+    void refresh(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots,
+                 const IsPoint& isPoint) {
+        if (!current(roots, withRoots))
+            rebuild(roots, withRoots, isPoint);
+    }
+    void refresh(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots = true) {
+        if (!current(roots, withRoots))
+            rebuild(roots, withRoots);
+    }
+    // The next refresh lists the trees again (what isPoint says has changed).
+    void invalidate() { valid_ = false; }
+
+    // Paints the list by the markers: the things of a point take recolour(point, colour of the point above),
+    // the others c.
+    template <class Recolour>
+    void paint(const tobbin::Color& c, bool night, TintCache& cache, const Recolour& recolour) {
+        colours_[0] = c;
+        for (std::size_t i = 1; i < points_.size(); ++i)
+            colours_[i] = recolour(points_[i], colours_[points_[i].above]);
+        paintSteps(night, cache);
+    }
+    // Paints everything listed in colour c.
+    void paint(const tobbin::Color& c, bool night, TintCache& cache);
+
+    const std::vector<Step>& steps() const { return steps_; }
+    // Shows the night-only things at night and hides them by day (last: their hooks run after the painting).
+    void showNightOnly(bool night) const;
+
+private:
+    // Empties the list for the roots.
+    void start(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots);
+    void finish();
+    void paintSteps(bool night, TintCache& cache);
+    // The kind of a thing by its markers, and its renderer.
+    static Kind kindOf(const tobbin::GameObject& go);
+    void list(tobbin::GameObject& go, Kind kind, std::uint32_t point);
+
+    template <class IsPoint>
+    void add(tobbin::GameObject& go, std::uint32_t point, bool root, const IsPoint& isPoint) {
+        const Kind kind = kindOf(go);
+        if (kind == Kind::Shared || kind == Kind::Own)
+            if (const std::optional<const tobbin::Component*> by = isPoint(go, root)) {
+                points_.push_back({&go, *by, point});
+                point = static_cast<std::uint32_t>(points_.size() - 1);
+            }
+        list(go, kind, point);
+        if (kind == Kind::Shared || kind == Kind::Own)
+            for (tobbin::GameObject* child : go.children())
+                add(*child, point, false, isPoint);
+    }
+
+    std::vector<Step> steps_;
+    std::vector<Point> points_{Point{}};
+    std::vector<tobbin::Ref<tobbin::GameObject>> nightOnly_;
+    // Per point: its colour in the paint under way, and the material last found for it.
+    std::vector<tobbin::Color> colours_{tobbin::Color{}};
+    struct Found {
+        const std::shared_ptr<tobbin::Material>* material = nullptr;
+        int effect = 0;
+    };
+    std::vector<Found> found_{Found{}};
+    // What the list was made from.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> roots_;
+    bool withRoots_ = true;
+    bool valid_ = false;
+    std::uint64_t version_ = 0;
+};
 
 } // namespace Quendle::Tobbinvale

@@ -3,6 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/touch/character_tag.hpp"
 #include "game/touch/depth.hpp"
 
 namespace Quendle::Tobbinvale {
@@ -113,7 +114,7 @@ void OrderMe::OnRelease(PointerData& data) {
 
 void OrderMe::OnCollisionEnter2D(const tobbin::Collision2D& collision) {
     tobbin::GameObject* other = collision.gameObject();
-    if (!other || other->tag() != "Water" || tag().find("Player") != std::string::npos)
+    if (!other || other->tag() != "Water" || IsCharacter(gameObject()))
         return;
     SetLayerRecursive(gameObject(), "Background"); // it sinks behind the scenery
     if (auto* sr = getComponent<tobbin::SpriteRenderer>())

@@ -131,21 +131,11 @@ void OpenHouse::ColorTransitionInChilds(GameObject* target) {
 }
 
 void OpenHouse::PaintFront(GameObject& target, const tobbin::Color& c, bool night) {
-    for (GameObject* child : target.children()) {
-        auto* r = child->getComponent<tobbin::Renderer>();
-        const bool own = child->name().find("FX_") != std::string::npos;
-        // Night-only things (lit windows) are shown at night; they and the FX things keep their own colour
-        // and fade with the front.
-        if (!paintable(*child, night) || own) {
-            if (r) {
-                tobbin::Material* m = r->material();
-                tobbin::Color keep = m->getColor("_Color", {1, 1, 1, 1});
-                keep.a = colorValue;
-                m->setColor("_Color", keep);
-            }
-            if (!own)
-                continue;
-        } else if (r) {
+    paintedRoot_.assign(1, &target);
+    frontList_.refresh(paintedRoot_, false);
+    for (const PaintList::Step& step : frontList_.steps()) {
+        tobbin::Renderer* r = step.renderer;
+        if (step.kind == PaintList::Kind::Shared) {
             if (!pOwnMat) {
                 tobbin::Material* shared = r->sharedMaterial();
                 pOwnMat = shared ? std::make_shared<tobbin::Material>(*shared)
@@ -154,9 +144,15 @@ void OpenHouse::PaintFront(GameObject& target, const tobbin::Color& c, bool nigh
             }
             if (r->sharedMaterial() != pOwnMat.get())
                 r->setSharedMaterial(pOwnMat);
+            continue;
         }
-        PaintFront(*child, c, night);
+        // Night-only things (lit windows), kept and FX things keep their own colour and fade with the front.
+        tobbin::Material* m = r->material();
+        tobbin::Color keep = m->getColor("_Color", {1, 1, 1, 1});
+        keep.a = colorValue;
+        m->setColor("_Color", keep);
     }
+    frontList_.showNightOnly(night);
 }
 
 void OpenHouse::EnableFrontColliders(bool enable) {

@@ -5,6 +5,7 @@
 // (set when it is enabled, when it fades and when day and night change) and whose alpha is the fade.
 
 #include "engine/render/material.hpp"
+#include "game/environment/night_paint.hpp"
 #include "game/touch/touchable_bases.hpp"
 
 #include <memory>
@@ -66,6 +67,9 @@ private:
     void SetOpened();
     tobbin::Routine ReopenLater();
     std::shared_ptr<tobbin::Material> pOwnMat;
+    // What PaintFront paints: everything below the front.
+    std::vector<tobbin::Ref<tobbin::GameObject>> paintedRoot_;
+    PaintList frontList_;
 };
 
 } // namespace Quendle::Tobbinvale

@@ -249,6 +249,33 @@ TEST_F(Lookups, ReparentingKeepsTheWorldPoseOrTheLocalPlacement) {
     EXPECT_EQ(a->transform().siblingIndex(), 1);
 }
 
+TEST_F(Lookups, TheTreeVersionMovesWithEveryChangeOfAShapeAndNotWithAPoseOrAnActiveFlag) {
+    GameObject* parent = GameObject::create("P");
+    GameObject* a = GameObject::create("A");
+    Probe* probe = a->addComponent<Probe>();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"reparent", [&] { a->transform().setParent(&parent->transform()); }},
+        {"name", [&] { a->setName("B"); }},
+        {"tag", [&] { a->setTag("Player"); }},
+        {"layer", [&] { a->setLayer(3); }},
+        {"add component", [&] { a->addComponent<Probe>(); }},
+        {"remove component", [&] { DestroyImmediate(probe); }},
+        {"create", [&] { GameObject::create("C"); }},
+        {"destroy", [&] { DestroyImmediate(parent); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::uint64_t before = GameObject::treeVersion();
+        change();
+        EXPECT_NE(GameObject::treeVersion(), before) << what;
+    }
+    GameObject* b = GameObject::create("B");
+    const std::uint64_t before = GameObject::treeVersion();
+    b->transform().setPosition({1, 2, 0});
+    b->setActive(false);
+    b->setLayer(b->layer());
+    EXPECT_EQ(GameObject::treeVersion(), before);
+}
+
 } // namespace
 } // namespace tobbin::testing
 

@@ -3,6 +3,7 @@
 
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/environment/night_paint.hpp"
@@ -11,7 +12,9 @@
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Quendle::testing {
 namespace {
@@ -156,6 +159,64 @@ TEST_F(Night, DestroyedAndRepeatedThingsLeaveTheBlockLists) {
     frames(1);
     GSeason::Instance().SetIsNight(true);
     EXPECT_EQ(b.TmpOutsideObjects.size(), movable - 1);
+}
+
+TEST_F(Night, WhatChangedInTheTreesSinceTheLastSwitchIsPaintedAtTheNext) {
+    restartAt("2026-07-14T12:00");
+    street();
+    GameObject* bare = GameObject::create("Bare");
+    bare->transform().setParent(&GameObject::find("Street")->transform());
+    GSeason& season = GSeason::Instance();
+    season.SetIsNight(true);
+    season.SetIsNight(false);
+
+    struct Case {
+        const char* what;
+        std::function<GameObject*()> change;
+        Color want;
+        bool sharesTheStreetsMaterial;
+    };
+    const Color night = season.LightOutsideByNight, day = {1, 1, 1, 1};
+    const Case cases[] = {
+        {"a thing moved under the street",
+         [] {
+             GameObject* moved = GameObject::create("Moved");
+             moved->addComponent<tobbin::SpriteRenderer>();
+             moved->transform().setParent(&GameObject::find("Street")->transform());
+             return moved;
+         },
+         night, true},
+        {"a renderer added",
+         [&] {
+             bare->addComponent<tobbin::SpriteRenderer>();
+             return bare;
+         },
+         night, true},
+        {"a thing tagged to keep its colours",
+         [] {
+             GameObject* house = GameObject::find("House");
+             house->setTag("LighterThanNight");
+             return house;
+         },
+         day, false},
+        {"a thing renamed to colour its own material",
+         [] {
+             GameObject* shop = GameObject::find("Shop");
+             shop->setName("FX_Shop");
+             return shop;
+         },
+         night, false},
+    };
+    std::vector<GameObject*> changed;
+    for (const Case& c : cases)
+        changed.push_back(c.change());
+    season.SetIsNight(true);
+    const tobbin::Material* street = renderer("Street").sharedMaterial();
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        const tobbin::Renderer& r = *changed[i]->getComponent<tobbin::Renderer>();
+        expectColor(r.tint(), cases[i].want, cases[i].what);
+        EXPECT_EQ(r.sharedMaterial() == street, cases[i].sharesTheStreetsMaterial) << cases[i].what;
+    }
 }
 
 // A street of six-unit blocks laid out by the block manager, with an apple that a block hands on when it
