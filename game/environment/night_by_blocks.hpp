@@ -53,7 +53,7 @@ private:
     void HandOver(tobbin::GameObject& go);
 
     // What SwitchColor paints of the fixed and of the movable things.
-    PaintList fixedList_, movableList_;
+    PaintList fixedList_{PaintList::Tinting::OwnMaterials}, movableList_{PaintList::Tinting::OwnMaterials};
     int listedLayer_ = -1;
 };
 

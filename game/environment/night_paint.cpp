@@ -130,6 +130,22 @@ void PaintList::finish() {
     found_.resize(points_.size());
     version_ = tobbin::GameObject::treeVersion();
     valid_ = true;
+    if (tinting_ != Tinting::OwnMaterials)
+        return;
+    // The renderers that may be on the own materials now; those of the last list that are not leave them.
+    const auto key = [](const tobbin::Ref<tobbin::Renderer>& r) {
+        return std::pair(r.rawSlot(), r.rawGeneration());
+    };
+    const auto before = [&](const auto& a, const auto& b) { return key(a) < key(b); };
+    std::vector<tobbin::Ref<tobbin::Renderer>> listed;
+    for (const Step& s : steps_)
+        if (s.kind == Kind::Shared && s.point == 0)
+            listed.emplace_back(s.renderer);
+    std::sort(listed.begin(), listed.end(), before);
+    for (const auto& r : onOwn_)
+        if (!std::binary_search(listed.begin(), listed.end(), r, before))
+            departed_.push_back(r);
+    onOwn_ = std::move(listed);
 }
 
 void PaintList::rebuild(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots) {
@@ -143,7 +159,17 @@ void PaintList::paint(const tobbin::Color& c, bool night, TintCache& cache) {
 }
 
 void PaintList::paintSteps(bool night, TintCache& cache) {
+    // A thing no longer listed keeps the colour it has, on the cache's material of that colour.
+    for (const auto& gone : departed_)
+        if (tobbin::Renderer* r = gone.get())
+            for (const auto& m : own_)
+                if (m && r->sharedMaterial() == m.get())
+                    r->setSharedMaterial(cache.material(m->effect, m->getColor("_Color"), m.get()));
+    departed_.clear();
     std::fill(found_.begin(), found_.end(), Found{});
+    for (const auto& m : own_)
+        if (m)
+            m->setColor("_Color", colours_[0]);
     for (Step& s : steps_) {
         if (s.kind == Kind::Kept || s.kind == Kind::NightOnly)
             continue;
@@ -160,13 +186,25 @@ void PaintList::paintSteps(bool night, TintCache& cache) {
         }
         Found& f = found_[s.point];
         if (!f.material || f.effect != static_cast<int>(effect))
-            f = {&cache.material(effect, c, shared), static_cast<int>(effect)};
+            f = {s.point == 0 && tinting_ == Tinting::OwnMaterials ? &ownMaterial(effect, c, shared)
+                                                                   : &cache.material(effect, c, shared),
+                 static_cast<int>(effect)};
         if (shared != f.material->get())
             s.renderer->setSharedMaterial(*f.material);
         s.given = f.material->get();
         s.givenEffect = f.effect;
     }
     showNightOnly(night);
+}
+
+const std::shared_ptr<tobbin::Material>&
+PaintList::ownMaterial(tobbin::MaterialEffect effect, const tobbin::Color& c, const tobbin::Material* like) {
+    auto& m = own_[static_cast<std::size_t>(effect)];
+    if (!m) {
+        m = like ? std::make_shared<tobbin::Material>(*like) : std::make_shared<tobbin::Material>();
+        m->setColor("_Color", c);
+    }
+    return m;
 }
 
 void PaintList::showNightOnly(bool night) const {

@@ -93,6 +93,12 @@ void paintTree(tobbin::GameObject* go, const tobbin::Color& c, bool night, TintC
 // roots are other ones.
 class PaintList {
 public:
+    // How the things that take the colour given to a paint are tinted: with the cache's material of the
+    // colour, or with materials of the list's own whose colour each paint sets, so that a repaint leaves
+    // things already on them as they are (for lists painted in the street's light of the time of day).
+    enum class Tinting : std::uint8_t { Cache, OwnMaterials };
+    explicit PaintList(Tinting tinting = Tinting::Cache) : tinting_(tinting) {}
+
     enum class Kind : std::uint8_t {
         Shared,    // takes a shared tinted material
         Own,       // "Floor" or "FX" in its name: colours its own material
@@ -171,6 +177,8 @@ private:
     void start(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots);
     void finish();
     void paintSteps(bool night, TintCache& cache);
+    const std::shared_ptr<tobbin::Material>&
+    ownMaterial(tobbin::MaterialEffect effect, const tobbin::Color& c, const tobbin::Material* like);
     // The kind of a thing by its markers, and its renderer.
     static Kind kindOf(const tobbin::GameObject& go);
     void list(tobbin::GameObject& go, Kind kind, std::uint32_t point);
@@ -199,6 +207,11 @@ private:
         int effect = 0;
     };
     std::vector<Found> found_{Found{}};
+    // With Tinting::OwnMaterials, by effect: copies of the first material of that effect found.
+    Tinting tinting_;
+    std::array<std::shared_ptr<tobbin::Material>, 4> own_;
+    // The renderers listed to take them, and those of earlier lists that left since the last paint.
+    std::vector<tobbin::Ref<tobbin::Renderer>> onOwn_, departed_;
     // What the list was made from.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> roots_;
     bool withRoots_ = true;
