@@ -1,6 +1,7 @@
 #include "game/town/bins.hpp"
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/log.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/touch/audio_touch.hpp"
@@ -26,6 +27,10 @@ TOBBIN_REGISTER(Jetable) {
     t.field("Spot", &Jetable::Spot);
     t.field("initPos", &Jetable::initPos);
     t.op("RepopOnSpot", &Jetable::RepopOnSpot);
+}
+
+TOBBIN_REGISTER(JetableSource) {
+    t.field("original", &JetableSource::original);
 }
 
 void GarbageManager::Start() {
@@ -73,12 +78,22 @@ void Jeter::OnTriggerStay2D(tobbin::Collider2D& other) {
 
 void Jetable::Awake() {
     initPos = transform().position();
+    awake_ = true;
 }
 
 void Jetable::RepopOnSpot() {
-    const glm::vec3 at = Spot ? Spot->transform().position() : initPos;
+    // A kept original that was never switched on stands where it was made.
+    const glm::vec3 at = Spot ? Spot->transform().position() : awake_ ? initPos : transform().position();
     GameObject* clone = tobbin::Instantiate(gameObject(), at, transform().rotation(), transform().parent());
+    clone->setName(gameObject().name());
     clone->setActive(true);
+}
+
+void JetableSource::OnPress(PointerData&) {
+    if (auto* kept = original.get())
+        kept->RepopOnSpot();
+    else
+        tobbin::log::warnf("{}: no original to make again", gameObject().toString());
 }
 
 } // namespace Quendle::Tobbinvale

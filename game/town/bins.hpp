@@ -1,8 +1,9 @@
 #pragma once
 // Bins. The rubbish bin is a storage that swallows throwable things and counts them: every three it shows
 // one state fuller, and when full it takes nothing until it is reset. The food bin swallows food dropped
-// into it. A throwable thing can be made again on its spot.
+// into it. A throwable thing can be made again on its spot; a JetableSource does it when tapped.
 
+#include "game/touch/touchable_bases.hpp"
 #include "game/town/rangement.hpp"
 
 #include <glm/vec3.hpp>
@@ -43,8 +44,19 @@ class Jetable : public tobbin::Component {
     glm::vec3 initPos{0.0f};
 
     void Awake() override;
-    // Makes a copy of it at its spot (or where it was created), turned as it is now.
+    // Makes a copy of it, named as it is, at its spot (or where it was created), turned as it is now.
     void RepopOnSpot();
+
+private:
+    bool awake_ = false;
+};
+
+// A tap makes a new copy of the kept original (usually switched off, so it never ends in a bin) on its spot.
+class JetableSource : public ITouchableMono {
+    TOBBIN_TYPE(JetableSource, ITouchableMono)
+    tobbin::Ref<Jetable> original;
+
+    void OnPress(PointerData& data) override;
 };
 
 } // namespace Quendle::Tobbinvale

@@ -145,6 +145,41 @@ TEST_F(Houses, TheRubbishBinTakesFifteenThrowableThingsUntilItIsEmptied) {
     EXPECT_EQ(bin.nbObjects, 1);
 }
 
+// The yellow house's own rubbish: a thing let go over the bin is taken and counted; the tissue box makes a
+// new paper ball on its spot from the kept one, which stays off.
+TEST_F(Houses, RubbishInTheYellowHouseGoesInTheBinAndTheTissueBoxMakesMore) {
+    scene({}, "houses/HouseYellow");
+    house().OnTouch();
+    settle();
+    frames(30);
+    auto& bin = *GameObject::find("RubbishBin")->getComponent<GarbageManager>();
+    const auto loose = [] { return GameObject::findGameObjectsWithTag("Jetable&RangeableSmall"); };
+    ASSERT_EQ(loose().size(), 2u) << "paper ball and bottle";
+    GameObject* ball = nullptr;
+    for (GameObject* g : loose())
+        if (g->name() == "PaperBall")
+            ball = g;
+    ASSERT_TRUE(ball);
+    tobbin::Ref<GameObject> taken(ball);
+    carry(*ball, 1.6f, -1.4f, 60);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(bin.nbObjects, 1);
+    ASSERT_EQ(loose().size(), 1u);
+
+    tap(-1.75f, -1.78f);
+    frames(2);
+    const auto now = loose();
+    ASSERT_EQ(now.size(), 2u);
+    GameObject* made = now[0]->name() == "PaperBall" ? now[0] : now[1];
+    ASSERT_EQ(made->name(), "PaperBall");
+    EXPECT_NEAR(made->transform().position().x, -1.75f, 0.05f);
+    EXPECT_GT(made->transform().position().y, -1.6f) << "made above the box";
+    EXPECT_FALSE(
+        GameObject::find("TissueBox")->getComponent<JetableSource>()->original->gameObject().activeSelf());
+    tap(-1.75f, -1.78f);
+    EXPECT_EQ(loose().size(), 3u) << "the kept one is still there to copy";
+}
+
 TEST_F(Houses, TheFoodBinSwallowsFoodLetGoOverIt) {
     scene({at("characters/Apple", 5, -1.73f), at("characters/Rake", 6, -1.73f)});
     house().OnTouch();
