@@ -172,8 +172,8 @@ TEST_F(Houses, RubbishInTheYellowHouseGoesInTheBinAndTheTissueBoxMakesMore) {
     ASSERT_EQ(now.size(), 2u);
     GameObject* made = now[0]->name() == "PaperBall" ? now[0] : now[1];
     ASSERT_EQ(made->name(), "PaperBall");
-    EXPECT_NEAR(made->transform().position().x, -1.75f, 0.05f);
-    EXPECT_GT(made->transform().position().y, -1.6f) << "made above the box";
+    EXPECT_NEAR(made->transform().position().x, -1.35f, 0.05f);
+    EXPECT_GT(made->transform().position().y, -1.6f) << "made beside the box, above the floor";
     EXPECT_FALSE(
         GameObject::find("TissueBox")->getComponent<JetableSource>()->original->gameObject().activeSelf());
     tap(-1.75f, -1.78f);
