@@ -31,6 +31,7 @@ TOBBIN_REGISTER(Jetable) {
 
 TOBBIN_REGISTER(JetableSource) {
     t.field("original", &JetableSource::original);
+    t.field("maxCopies", &JetableSource::maxCopies);
 }
 
 void GarbageManager::Start() {
@@ -82,18 +83,25 @@ void Jetable::Awake() {
 }
 
 void Jetable::RepopOnSpot() {
+    MakeCopy();
+}
+
+GameObject* Jetable::MakeCopy() {
     // A kept original that was never switched on stands where it was made.
     const glm::vec3 at = Spot ? Spot->transform().position() : awake_ ? initPos : transform().position();
     GameObject* clone = tobbin::Instantiate(gameObject(), at, transform().rotation(), transform().parent());
     clone->setName(gameObject().name());
     clone->setActive(true);
+    return clone;
 }
 
 void JetableSource::OnPress(PointerData&) {
-    if (auto* kept = original.get())
-        kept->RepopOnSpot();
-    else
+    std::erase_if(made_, [](const tobbin::Ref<GameObject>& g) { return !g; });
+    Jetable* kept = original.get();
+    if (!kept)
         tobbin::log::warnf("{}: no original to make again", gameObject().toString());
+    else if (static_cast<int>(made_.size()) < maxCopies)
+        made_.emplace_back(kept->MakeCopy());
 }
 
 } // namespace Quendle::Tobbinvale

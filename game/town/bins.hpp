@@ -7,6 +7,7 @@
 #include "game/town/rangement.hpp"
 
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace tobbin {
 class Animator;
@@ -46,17 +47,23 @@ class Jetable : public tobbin::Component {
     void Awake() override;
     // Makes a copy of it, named as it is, at its spot (or where it was created), turned as it is now.
     void RepopOnSpot();
+    tobbin::GameObject* MakeCopy();
 
 private:
     bool awake_ = false;
 };
 
-// A tap makes a new copy of the kept original (usually switched off, so it never ends in a bin) on its spot.
+// A tap makes a new copy of the kept original (usually switched off, so it never ends in a bin) on its spot,
+// while fewer than maxCopies of those it made are still about.
 class JetableSource : public ITouchableMono {
     TOBBIN_TYPE(JetableSource, ITouchableMono)
     tobbin::Ref<Jetable> original;
+    int maxCopies = 4;
 
     void OnPress(PointerData& data) override;
+
+private:
+    std::vector<tobbin::Ref<tobbin::GameObject>> made_;
 };
 
 } // namespace Quendle::Tobbinvale

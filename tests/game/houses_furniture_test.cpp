@@ -7,6 +7,7 @@
 #include "game/town/store_objects.hpp"
 #include "tests/game/houses_fixture.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Quendle::testing {
@@ -178,6 +179,20 @@ TEST_F(Houses, RubbishInTheYellowHouseGoesInTheBinAndTheTissueBoxMakesMore) {
         GameObject::find("TissueBox")->getComponent<JetableSource>()->original->gameObject().activeSelf());
     tap(-1.75f, -1.78f);
     EXPECT_EQ(loose().size(), 3u) << "the kept one is still there to copy";
+
+    // However often it is tapped, the box keeps at most four of its balls about; one in the bin makes room.
+    const auto balls = [&] {
+        const auto all = loose();
+        return std::count_if(all.begin(), all.end(), [](GameObject* g) { return g->name() == "PaperBall"; });
+    };
+    for (int i = 0; i < 6; ++i)
+        tap(-1.75f, -1.78f);
+    frames(2);
+    ASSERT_EQ(balls(), 4);
+    carry(*made, 1.6f, -1.4f, 60);
+    ASSERT_EQ(balls(), 3);
+    tap(-1.75f, -1.78f);
+    EXPECT_EQ(balls(), 4);
 }
 
 TEST_F(Houses, TheFoodBinSwallowsFoodLetGoOverIt) {
