@@ -3,7 +3,9 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/town/door_open.hpp"
 #include "game/town/open_house.hpp"
+#include "game/town/rangement.hpp"
 #include "tests/game/street_block.hpp"
 #include "tests/shared/shared_fixture.hpp"
 #include "tests/support/touch_script.hpp"
@@ -30,6 +32,13 @@ public:
         return *GameObject::find("House")->transform().find("Door")->gameObject().getComponent<OpenHouse>();
     }
     static GameObject& front() { return *house().front; }
+    // A piece of furniture's inner door and the storage behind it.
+    static DoorOpen& doorOf(const char* furniture) {
+        return *GameObject::find(furniture)->transform().find("Door")->gameObject().getComponent<DoorOpen>();
+    }
+    static Rangement& storageOf(const char* furniture) {
+        return *GameObject::find(furniture)->transform().find("Box")->gameObject().getComponent<Rangement>();
+    }
     static GameObject& houseRoot() { return *house().gameObject().parent(); }
     void tap(float x, float y) {
         play({{1, fingerAtWorld("began", x, y)}, {2, fingerAtWorld("ended", x, y)}});

@@ -18,7 +18,7 @@ TEST_F(Houses, InnerDoorsShowWhatIsBehindThemAfterTheirDelayAndNeverLockForEver)
     house().OnTouch();
     settle();
     GameObject& cupboard = *GameObject::find("Cupboard");
-    auto& door = *cupboard.transform().find("Door")->gameObject().getComponent<DoorOpen>();
+    auto& door = doorOf("Cupboard");
     GameObject& box = cupboard.transform().find("Box")->gameObject();
     door.OnTouch();
     door.OnTouch(); // within the delay: no second change
@@ -39,10 +39,8 @@ TEST_F(Houses, InnerDoorsShowWhatIsBehindThemAfterTheirDelayAndNeverLockForEver)
 // Closing a house touches the things listed with it: an open inner door closes, a closed one stays closed.
 TEST_F(Houses, ClosingAHouseClosesItsOpenInnerDoorsOnly) {
     scene();
-    GameObject& fridge = *GameObject::find("Frigo");
-    GameObject& cupboard = *GameObject::find("Cupboard");
-    auto& fridgeDoor = *fridge.transform().find("Door")->gameObject().getComponent<DoorOpen>();
-    auto& cupboardDoor = *cupboard.transform().find("Door")->gameObject().getComponent<DoorOpen>();
+    auto& fridgeDoor = doorOf("Frigo");
+    auto& cupboardDoor = doorOf("Cupboard");
     ASSERT_EQ(house().toCloseToo.size(), 2u);
     house().OnTouch();
     settle();
@@ -58,11 +56,9 @@ TEST_F(Houses, FoodDroppedIntoTheOpenFridgeIsStoredAndTakenOutAgain) {
     scene({at("characters/Banana", 5, -1.73f)});
     house().OnTouch();
     settle();
-    GameObject& fridge = *GameObject::find("Frigo");
-    auto& door = *fridge.transform().find("Door")->gameObject().getComponent<DoorOpen>();
-    door.OnTouch();
+    doorOf("Frigo").OnTouch();
     frames(30);
-    auto& storage = *fridge.transform().find("Box")->gameObject().getComponent<Rangement>();
+    auto& storage = storageOf("Frigo");
     const std::size_t before = storage.objetsRanges.size();
     ASSERT_LT(before, 4u) << "room left after the pre-filling";
     GameObject& banana = find("Banana");
@@ -80,11 +76,9 @@ TEST_F(Houses, PreFilledFurnitureHoldsEachThingOnceAndLogsWhatDoesNotFit) {
     scene({}, "houses/HouseYellow");
     house().OnTouch();
     settle();
-    GameObject& cabinet = *GameObject::find("Cabinet");
-    auto& door = *cabinet.transform().find("Door")->gameObject().getComponent<DoorOpen>();
-    door.OnTouch();
+    doorOf("Cabinet").OnTouch();
     frames(60);
-    auto& storage = *cabinet.transform().find("Box")->gameObject().getComponent<Rangement>();
+    auto& storage = storageOf("Cabinet");
     ASSERT_EQ(storage.objetsRanges.size(), 1u);
     GameObject* nut = storage.GetObject(0);
     EXPECT_EQ(nut->name(), "Nut");
