@@ -3,6 +3,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/object_attach.hpp"
+#include "game/touch/character_tag.hpp"
 #include "game/touch/order_me.hpp"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ bool Rangement::CheckContainable(const GameObject* obj) {
     const std::string& tag = obj->tag();
     if (isObjectAllow && has(tag, rangeableCheck))
         return true;
-    return isCharacterAllow && !characterInside && has(tag, "Player");
+    return isCharacterAllow && !characterInside && IsCharacter(*obj);
 }
 
 bool Rangement::TriggerBack(GameObject* coll, bool isParentColl) {
@@ -100,7 +101,7 @@ bool Rangement::TriggerBack(GameObject* coll, bool isParentColl) {
         const bool turn = turnLargeObjects && !has(thing->tag(), "Small");
         thing->transform().setEulerAngles({0, 0, turn ? 90.0f : 0.0f});
         UpdateObjectPosition();
-        if (isCharacterAllow && !characterInside && has(thing->tag(), "Player"))
+        if (isCharacterAllow && !characterInside && IsCharacter(*thing))
             characterInside = true;
     }
     if (gameObject().activeInHierarchy())
@@ -160,7 +161,7 @@ void Rangement::Release(GameObject* target) {
         collider->setIsTrigger(false);
     if (auto* body = target->getComponent<tobbin::Rigidbody2D>())
         body->setIsKinematic(false);
-    if (isCharacterAllow && characterInside && has(target->tag(), "Player"))
+    if (isCharacterAllow && characterInside && IsCharacter(*target))
         characterInside = false;
     if (attach && attach->Storage.get() == this)
         attach->Storage = nullptr;
@@ -169,7 +170,7 @@ void Rangement::Release(GameObject* target) {
 void Rangement::ReleaseCharacter() {
     Prune();
     for (auto& r : objetsRanges)
-        if (has(r->tag(), "Player")) {
+        if (IsCharacter(*r)) {
             Release(r.get());
             return;
         }

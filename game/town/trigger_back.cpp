@@ -4,6 +4,7 @@
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/character_animation_manager.hpp"
 #include "game/characters/character_interaction.hpp"
+#include "game/touch/character_tag.hpp"
 #include "game/town/rangement.hpp"
 
 namespace Quendle::Tobbinvale {
@@ -30,7 +31,7 @@ void TriggerBack::Contact(tobbin::Collider2D& other) {
     if (isLock)
         return;
     GameObject& o = other.gameObject();
-    if (contains(o.tag(), "Player")) {
+    if (IsCharacter(o)) {
         if (auto* character = o.getComponent<CharacterAnimationManager>())
             character->TriggerBack(&gameObject());
     } else if (contains(o.tag(), "Rangement")) {
