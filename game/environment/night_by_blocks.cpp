@@ -102,22 +102,19 @@ void NightByBlocks::SwitchColor(const tobbin::Color& pColorTarget) {
         listedLayer_ = layer;
     }
     // Destroyed things (eaten, binned) leave the lists here: a destroy changes the trees.
-    if (!fixedList_.current(OutsideObjects)) {
-        std::erase_if(OutsideObjects, [](const auto& r) { return !r; });
-        fixedList_.rebuild(OutsideObjects);
-    }
+    const auto gone = [](const auto& r) { return !r; };
+    std::erase_if(OutsideObjects, gone);
+    fixedList_.refresh(OutsideObjects);
     fixedList_.paint(pColorTarget, night, TintCache::blocks());
-    if (!movableList_.current(TmpOutsideObjects)) {
-        std::erase_if(TmpOutsideObjects, [](const auto& r) { return !r; });
-        movableList_.rebuild(TmpOutsideObjects, true,
-                             [&](const GameObject& g, bool) -> std::optional<const tobbin::Component*> {
-                                 if (g.layer() == layer)
-                                     return nullptr;
-                                 if (auto* attach = registeredComponent<ObjectAttach>(g))
-                                     return attach;
-                                 return std::nullopt;
-                             });
-    }
+    std::erase_if(TmpOutsideObjects, gone);
+    movableList_.refresh(TmpOutsideObjects, true,
+                         [&](const GameObject& g, bool) -> std::optional<const tobbin::Component*> {
+                             if (g.layer() == layer)
+                                 return nullptr;
+                             if (auto* attach = registeredComponent<ObjectAttach>(g))
+                                 return attach;
+                             return std::nullopt;
+                         });
     if (!night) {
         movableList_.paint(pColorTarget, night, TintCache::blocks());
         return;
