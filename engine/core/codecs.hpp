@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/value.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <glm/glm.hpp>
 #include <limits>
@@ -28,6 +29,17 @@ public:
     // Reports a warning and returns nullptr when the target is missing.
     virtual Object* resolve(const nlohmann::json& j, const std::function<Object*(GameObject&)>& pick) = 0;
     void warn(const std::string& message) const;
+};
+
+// What a scene being built names that is worth having before its fields are applied: assets whose type asks
+// for it are loaded as the walk over the scene meets them, and the templates that reference fields name
+// ({"template": path}) are listed, in the order met, each once, to be built in the frames before.
+struct LoadAhead {
+    std::vector<std::string> templates;
+    void addTemplate(const std::string& path) {
+        if (std::find(templates.begin(), templates.end(), path) == templates.end())
+            templates.push_back(path);
+    }
 };
 
 // Maps objects of a copied tree to their copies.
@@ -223,6 +235,7 @@ template <> struct Codec<Value> {
         if (auto* r = std::get_if<Ref<Object>>(&v))
             *r = Ref<Object>(ctx.apply(r->get()));
     }
+    static void ahead(const nlohmann::json& j, LoadAhead& out); // a reference's, for an object
 };
 
 template <class T> struct Codec<Ref<T>> {
@@ -255,6 +268,12 @@ template <class T> struct Codec<Ref<T>> {
         if (T* t = v.get())
             v = Ref<T>(dynamic_cast<T*>(ctx.apply(dynamic_cast<Object*>(t))));
     }
+    static void ahead(const nlohmann::json& j, LoadAhead& out) {
+        if (!j.is_object())
+            return;
+        if (auto t = j.find("template"); t != j.end() && t->is_string())
+            out.addTemplate(t->get<std::string>());
+    }
 };
 
 template <class T> struct Codec<AssetRef<T>> {
@@ -273,7 +292,7 @@ template <class T> struct Codec<AssetRef<T>> {
     static void remap(AssetRef<T>&, const RemapContext&) {}
     // Assets whose type asks for it (T::kLoadAhead) are loaded as soon as a scene being built names them,
     // before its fields are applied.
-    static void ahead(const nlohmann::json& j) {
+    static void ahead(const nlohmann::json& j, LoadAhead&) {
         if constexpr (requires { T::kLoadAhead; })
             if (T::kLoadAhead && j.is_string())
                 AssetRef<T>(j.get<std::string>()).get();
@@ -305,11 +324,11 @@ template <class T> struct Codec<std::vector<T>> {
         for (auto& e : v)
             Codec<T>::remap(e, ctx);
     }
-    static void ahead(const nlohmann::json& j) {
-        if constexpr (requires { Codec<T>::ahead(j); })
+    static void ahead(const nlohmann::json& j, LoadAhead& out) {
+        if constexpr (requires { Codec<T>::ahead(j, out); })
             if (j.is_array())
                 for (auto& e : j)
-                    Codec<T>::ahead(e);
+                    Codec<T>::ahead(e, out);
     }
 };
 
@@ -322,6 +341,7 @@ template <> struct Codec<Call> {
         v.target = Ref<Object>(ctx.apply(v.target.get()));
         Codec<Value>::remap(v.arg, ctx);
     }
+    static void ahead(const nlohmann::json& j, LoadAhead& out);
 };
 
 // Plain records: `static void describe(RecordBuilder<R>& b) { b.field("x", &R::x); }`.
@@ -332,12 +352,16 @@ public:
         std::function<void(R&, const nlohmann::json&, LoadContext&)> load;
         std::function<nlohmann::json(const R&)> save;
         std::function<void(R&, const RemapContext&)> remap;
+        std::function<void(const nlohmann::json&, LoadAhead&)> ahead; // empty for kinds with nothing ahead
     };
     template <class T> RecordBuilder& field(std::string name, T R::*m) {
         entries.push_back({std::move(name),
                            [m](R& r, const nlohmann::json& j, LoadContext& c) { Codec<T>::load(r.*m, j, c); },
                            [m](const R& r) { return Codec<T>::save(r.*m); },
-                           [m](R& r, const RemapContext& c) { Codec<T>::remap(r.*m, c); }});
+                           [m](R& r, const RemapContext& c) { Codec<T>::remap(r.*m, c); },
+                           {}});
+        if constexpr (requires(const nlohmann::json& j, LoadAhead& a) { Codec<T>::ahead(j, a); })
+            entries.back().ahead = [](const nlohmann::json& j, LoadAhead& a) { Codec<T>::ahead(j, a); };
         return *this;
     }
     std::vector<Entry> entries;
@@ -384,6 +408,15 @@ template <DescribedRecord R> struct Codec<R, void> {
     static void remap(R& v, const RemapContext& ctx) {
         for (auto& e : RecordBuilder<R>::get().entries)
             e.remap(v, ctx);
+    }
+    static void ahead(const nlohmann::json& j, LoadAhead& out) {
+        if (!j.is_object())
+            return;
+        auto& b = RecordBuilder<R>::get();
+        for (auto it = j.begin(); it != j.end(); ++it)
+            for (auto& e : b.entries)
+                if (e.ahead && e.name == it.key())
+                    e.ahead(it.value(), out);
     }
 };
 

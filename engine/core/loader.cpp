@@ -179,20 +179,40 @@ void ObjectBuilder::buildComponents(GameObject& g, const nlohmann::json& list, c
     }
 }
 
-void loadAssetsAhead(const nlohmann::json& nodes) {
+namespace {
+void componentsAhead(const nlohmann::json& list, LoadAhead& out) {
+    if (!list.is_array())
+        return;
+    for (const nlohmann::json& cj : list)
+        if (const TypeInfo* t = cj.is_object() && cj.contains("type") ? componentType(cj["type"]) : nullptr)
+            t->loadAhead(cj, out);
+}
+
+// An object node's "children" and "components", or those of one path of its "overrides" with the fields it
+// sets on components by type name.
+void nodeAhead(const nlohmann::json& node, bool overridden, LoadAhead& out) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "children")
+            loadAhead(it.value(), out);
+        else if (key == "components")
+            componentsAhead(it.value(), out);
+        else if (key == "overrides" && !overridden && it->is_object()) {
+            for (const nlohmann::json& o : *it)
+                if (o.is_object())
+                    nodeAhead(o, true, out);
+        } else if (const TypeInfo* t = overridden ? componentType(key) : nullptr)
+            t->loadAhead(it.value(), out);
+    }
+}
+} // namespace
+
+void loadAhead(const nlohmann::json& nodes, LoadAhead& out) {
     if (!nodes.is_array())
         return;
-    for (const nlohmann::json& node : nodes) {
-        if (!node.is_object())
-            continue;
-        if (auto list = node.find("components"); list != node.end() && list->is_array())
-            for (const nlohmann::json& cj : *list)
-                if (const TypeInfo* t =
-                        cj.is_object() && cj.contains("type") ? componentType(cj["type"]) : nullptr)
-                    t->loadAhead(cj);
-        if (auto children = node.find("children"); children != node.end())
-            loadAssetsAhead(*children);
-    }
+    for (const nlohmann::json& node : nodes)
+        if (node.is_object())
+            nodeAhead(node, false, out);
 }
 
 void ObjectBuilder::applyFields() {

@@ -73,9 +73,10 @@ private:
     std::vector<PendingOverride> overrides_;
 };
 
-// Loads the assets that the component fields of object nodes (and their children) name, where their kind
-// asks for it (TypeInfo::loadAhead), before the objects are built. Faults are left to the build.
-void loadAssetsAhead(const nlohmann::json& nodes);
+// What the component fields of object nodes name to have before the objects are built (LoadAhead): the
+// nodes' own components, their children's, and those that their overrides add or set, in document order.
+// Faults are left to the build.
+void loadAhead(const nlohmann::json& nodes, LoadAhead& out);
 
 // Field values of a data asset from its JSON (the "type" key is skipped).
 void loadDataAssetFields(DataAsset& asset, const nlohmann::json& j, const std::string& file);

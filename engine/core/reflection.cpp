@@ -105,12 +105,12 @@ void warnOutOfRange(LoadContext& ctx, double value, FieldRange range, double use
     ctx.warn(fmt::format("{} is outside {}..{}; using {}", value, range.min, range.max, used));
 }
 
-void TypeInfo::loadAhead(const nlohmann::json& j) const {
+void TypeInfo::loadAhead(const nlohmann::json& j, LoadAhead& out) const {
     if (!j.is_object())
         return;
     for (auto it = j.begin(); it != j.end(); ++it)
         if (const FieldBase* f = findField(it.key()))
-            f->loadAhead(it.value());
+            f->loadAhead(it.value(), out);
 }
 
 void TypeInfo::loadFields(Object& obj, const nlohmann::json& j, LoadContext& ctx) const {
@@ -245,6 +245,10 @@ void Codec<Value>::load(Value& v, const nlohmann::json& j, LoadContext& ctx) {
         ctx.warn("cannot read the value " + j.dump());
 }
 
+void Codec<Value>::ahead(const nlohmann::json& j, LoadAhead& out) {
+    Codec<Ref<Object>>::ahead(j, out);
+}
+
 nlohmann::json Codec<Value>::save(const Value& v) {
     return std::visit(
         [](auto&& x) -> nlohmann::json {
@@ -274,6 +278,16 @@ void Codec<Call>::load(Call& v, const nlohmann::json& j, LoadContext& ctx) {
         ctx.warn("no operation '" + v.op + "' on " + target->toString() + " for this call");
     if (auto a = j.find("arg"); a != j.end())
         Codec<Value>::load(v.arg, *a, ctx);
+}
+
+void Codec<Call>::ahead(const nlohmann::json& j, LoadAhead& out) {
+    if (!j.is_object())
+        return;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() == "target")
+            Codec<Ref<Object>>::ahead(it.value(), out);
+        else if (it.key() == "arg")
+            Codec<Value>::ahead(it.value(), out);
 }
 
 nlohmann::json Codec<Call>::save(const Call& v) {

@@ -47,8 +47,8 @@ public:
     virtual nlohmann::json save(const void* self) const = 0;
     virtual void copy(void* dst, const void* src) const = 0;
     virtual void remap(void* self, const RemapContext& ctx) const = 0;
-    // Loads ahead what the field's value names, for kinds that do so (assets loaded ahead).
-    virtual void loadAhead(const nlohmann::json&) const {}
+    // What the field's value names to have ahead of loading it (LoadAhead), for kinds that name any.
+    virtual void loadAhead(const nlohmann::json&, LoadAhead&) const {}
 };
 
 // The values a number field accepts; one loaded outside is clamped with a warning.
@@ -88,9 +88,9 @@ public:
     void remap(void* self, const RemapContext& ctx) const override {
         Codec<T>::remap(static_cast<C*>(self)->*member_, ctx);
     }
-    void loadAhead(const nlohmann::json& j) const override {
-        if constexpr (requires { Codec<T>::ahead(j); })
-            Codec<T>::ahead(j);
+    void loadAhead(const nlohmann::json& j, LoadAhead& out) const override {
+        if constexpr (requires { Codec<T>::ahead(j, out); })
+            Codec<T>::ahead(j, out);
     }
 
 private:
@@ -128,7 +128,7 @@ public:
     // Loads every field present in j; unknown keys are reported through ctx.
     void loadFields(Object& obj, const nlohmann::json& j, LoadContext& ctx) const;
     // What loadFields would load ahead of the fields (FieldBase::loadAhead); faults are left to loadFields.
-    void loadAhead(const nlohmann::json& j) const;
+    void loadAhead(const nlohmann::json& j, LoadAhead& out) const;
     nlohmann::json saveFields(const Object& obj) const;
     void copyFields(Object& dst, const Object& src) const;
     void remapFields(Object& obj, const RemapContext& ctx) const;

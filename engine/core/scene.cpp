@@ -43,21 +43,6 @@ const nlohmann::json* objectList(const nlohmann::json& doc, const std::string& f
     }
     return &*it;
 }
-
-// The template paths named inside component fields of a scene's nodes, in document order, each once.
-void collectFieldTemplates(const nlohmann::json& j, bool inFields, std::vector<std::string>& out) {
-    if (j.is_object()) {
-        if (auto t = j.find("template");
-            inFields && t != j.end() && t->is_string() &&
-            std::find(out.begin(), out.end(), t->get<std::string>()) == out.end())
-            out.push_back(t->get<std::string>());
-        for (auto it = j.begin(); it != j.end(); ++it)
-            collectFieldTemplates(it.value(), inFields || it.key() == "components", out);
-    } else if (j.is_array()) {
-        for (auto& v : j)
-            collectFieldTemplates(v, inFields, out);
-    }
-}
 } // namespace
 
 SceneManager::SceneManager() : persistent_(std::make_unique<Scene>()) {
@@ -178,8 +163,9 @@ void SceneManager::update() {
             return;
         }
         p.builder = std::make_unique<ObjectBuilder>(file);
-        collectFieldTemplates(*objects, false, p.fieldTemplates);
-        loadAssetsAhead(*objects);
+        LoadAhead ahead;
+        loadAhead(*objects, ahead);
+        p.fieldTemplates = std::move(ahead.templates);
         buildFieldTemplates(p);
         p.stage = 1;
         p.op->progress = 0.1f;

@@ -18,6 +18,24 @@ TOBBIN_REGISTER(Palette) {
     t.field("isDefault", &Palette::isDefault);
 }
 
+// Fields of the kinds that can name a template inside them: a list of references, a record's reference
+// and a call's target.
+struct ShelfSlot {
+    Ref<GameObject> prefab;
+    static void describe(RecordBuilder<ShelfSlot>& b) { b.field("prefab", &ShelfSlot::prefab); }
+};
+class Shelf : public Component {
+    TOBBIN_TYPE(Shelf, Component)
+    std::vector<Ref<GameObject>> items;
+    std::vector<ShelfSlot> slots;
+    CallList calls;
+};
+TOBBIN_REGISTER(Shelf) {
+    t.field("items", &Shelf::items);
+    t.field("slots", &Shelf::slots);
+    t.field("calls", &Shelf::calls);
+}
+
 namespace {
 
 class CoreData : public EngineTest {
@@ -120,10 +138,19 @@ TEST_F(CoreData, TemplatesNamedByFieldsAreBuiltBeforeTheFrameThatWakesTheScene) 
         createdInLastFrame = engine->objectsCreated() - before;
     }
     ASSERT_TRUE(op->isDone);
-    EXPECT_EQ(createdInLastFrame, 0u); // the Lamp prototype came earlier
-    GameObject* lamp = engine->resources().prototype("things/Lamp");
+    // The prototypes came earlier, also those named inside lists, records and calls, and by the components
+    // that an instance's overrides add or set.
+    EXPECT_EQ(createdInLastFrame, 0u);
+    Resources& resources = engine->resources();
+    GameObject* lamp = resources.prototype("things/Lamp");
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(probe("/Shop")->target.get(), lamp);
+    auto* shelf = GameObject::find("/Market")->getComponent<Shelf>();
+    EXPECT_EQ(shelf->items.at(0).get(), resources.prototype("things/Crate"));
+    EXPECT_EQ(shelf->slots.at(0).prefab.get(), resources.prototype("things/Cart"));
+    EXPECT_EQ(shelf->calls.at(0).target.get(), resources.prototype("things/Bench"));
+    EXPECT_EQ(probe("/Square")->target.get(), resources.prototype("things/Sign"));
+    EXPECT_EQ(probe("/Square/Bulb/Post")->target.get(), resources.prototype("things/Post"));
     // A missing template is reported once, with the field that names it, as in a load in one go.
     EXPECT_EQ(probe("/Stall")->target.get(), nullptr);
     EXPECT_EQ(logs.count("/Stall:Probe.target: missing template 'things/Nowhere'"), 1);
