@@ -61,6 +61,14 @@ bool Engine::exists() {
     return g_engine != nullptr;
 }
 
+bool Engine::changedSince(std::uint64_t& seen) {
+    const std::uint64_t now = g_engine ? g_engine->id_ : 0;
+    if (now == seen)
+        return false;
+    seen = now;
+    return true;
+}
+
 Engine::Engine(EngineConfig config) : id_(0), config_(std::move(config)), clock_(time_, config_.clockStart) {
     static std::uint64_t nextId = 1;
     id_ = nextId++;

@@ -86,6 +86,10 @@ public:
 
     // Distinct for every engine created in this process (caches of engine objects compare it).
     std::uint64_t id() const { return id_; }
+    // For state kept beyond one engine (a static made from an engine's settings or objects): whether the
+    // engine running now (id 0 when none runs) is another than the one `seen` holds; `seen` then holds it.
+    // Such state is made anew whenever this says so.
+    static bool changedSince(std::uint64_t& seen);
     const EngineConfig& config() const { return config_; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     ProjectSettings& project() { return project_; }

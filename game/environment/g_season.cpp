@@ -84,12 +84,11 @@ const char* seasonName(ESeason s) {
 
 GSeason& GSeason::Instance() {
     auto& instance = slot();
-    const std::uint64_t engine = tobbin::Engine::exists() ? tobbin::Engine::current().id() : 0;
-    if (!instance || instance->engineId_ != engine) {
+    static std::uint64_t madeFor = 0;
+    if (tobbin::Engine::changedSince(madeFor) || !instance) {
         instance.reset(); // the old engine's registrations go with it
         instance.reset(new GSeason());
-        instance->engineId_ = engine;
-        if (engine != 0) {
+        if (tobbin::Engine::exists()) {
             const tobbin::DateTime now = tobbin::Engine::current().clock().now();
             instance->isNight = NightAt(now.hour);
             instance->currentSeason = SeasonOf(now.month, now.day);

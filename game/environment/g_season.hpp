@@ -93,7 +93,6 @@ private:
 
     ESeason currentSeason = ESeason::Winter;
     bool isNight = false;
-    std::uint64_t engineId_ = 0;
 };
 
 } // namespace Quendle::Tobbinvale

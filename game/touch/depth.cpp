@@ -40,12 +40,11 @@ void ZOrder::OrderInLayer(tobbin::Transform* pObj, int init, const std::string& 
 
 tobbin::Camera* CameraExt::main() {
     static tobbin::Ref<tobbin::Camera> cached;
-    static std::uint64_t frame = 0, engineId = 0;
+    static std::uint64_t frame = 0, madeFor = 0;
     auto& e = tobbin::Engine::current();
-    if (frame != e.time().frameCount || engineId != e.id() || !cached) {
+    if (tobbin::Engine::changedSince(madeFor) || frame != e.time().frameCount || !cached) {
         cached = tobbin::Ref<tobbin::Camera>(tobbin::Camera::main());
         frame = e.time().frameCount;
-        engineId = e.id();
     }
     return cached.get();
 }

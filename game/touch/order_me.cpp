@@ -30,8 +30,7 @@ void OrderMe::Start() {
         myHeart = &heart->gameObject();
     // The numbers are settings of the project; an engine started on other settings looks them up again.
     static std::uint64_t filledFor = 0;
-    if (objectInside == -1 || filledFor != tobbin::Engine::current().id()) {
-        filledFor = tobbin::Engine::current().id();
+    if (tobbin::Engine::changedSince(filledFor) || objectInside == -1) {
         objectInside = layerNamed("ObjetsInside");
         charInside = layerNamed("CharacterInside");
         objectOutside = layerNamed("ObjectOutside");

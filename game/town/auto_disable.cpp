@@ -15,8 +15,7 @@ TOBBIN_REGISTER(AutoDisable) {
 void AutoDisable::OnEnable() {
     // The numbers are settings of the project; an engine started on other settings looks them up again.
     static std::uint64_t resolvedFor = 0;
-    if (defaultInside == -1 || defaultOutside == -1 || resolvedFor != tobbin::Engine::current().id()) {
-        resolvedFor = tobbin::Engine::current().id();
+    if (tobbin::Engine::changedSince(resolvedFor) || defaultInside == -1 || defaultOutside == -1) {
         const auto& project = tobbin::Engine::current().project();
         defaultInside = project.nameToLayer("DefaultInside");
         defaultOutside = project.nameToLayer("DefaultOutside");

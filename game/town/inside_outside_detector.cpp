@@ -24,11 +24,9 @@ void inside_outsideDetector::Resolve() {
     // On first use rather than at start: a clone's first contacts arrive before its Start. An engine
     // started on other settings looks the numbers up again.
     static std::uint64_t resolvedFor = 0;
-    auto& engine = tobbin::Engine::current();
-    if (charInside != -1 && resolvedFor == engine.id())
+    if (!tobbin::Engine::changedSince(resolvedFor) && charInside != -1)
         return;
-    resolvedFor = engine.id();
-    const auto& project = engine.project();
+    const auto& project = tobbin::Engine::current().project();
     charInside = project.nameToLayer("CharacterInside");
     charOutside = project.nameToLayer("CharacterOutside");
     objInside = project.nameToLayer("ObjetsInside");

@@ -42,12 +42,9 @@ const std::array<tobbin::Color, 5> MiniGameData::TransitionColors = {
 
 MiniGameData& MiniGameData::Instance() {
     static std::unique_ptr<MiniGameData> instance;
-    static std::uint64_t engineId = 0;
-    const std::uint64_t engine = tobbin::Engine::exists() ? tobbin::Engine::current().id() : 0;
-    if (!instance || engineId != engine) {
+    static std::uint64_t madeFor = 0;
+    if (tobbin::Engine::changedSince(madeFor) || !instance)
         instance.reset(new MiniGameData());
-        engineId = engine;
-    }
     return *instance;
 }
 

@@ -200,6 +200,20 @@ TEST_F(Handles, AHookThatDestroysItsObjectAtOnceEndsTheActivationSafely) {
     EXPECT_EQ(std::find(journal().begin(), journal().end(), "after.Awake"), journal().end());
 }
 
+// State kept beyond an engine (a static of the game) is made anew once for each engine that follows, even
+// one allocated where the last one was.
+TEST_F(Handles, StateKeptBeyondAnEngineSeesEachNewEngineOnce) {
+    std::uint64_t seen = 0;
+    EXPECT_TRUE(Engine::changedSince(seen));
+    EXPECT_FALSE(Engine::changedSince(seen));
+    start();
+    EXPECT_TRUE(Engine::changedSince(seen));
+    EXPECT_FALSE(Engine::changedSince(seen));
+    engine.reset();
+    EXPECT_TRUE(Engine::changedSince(seen)) << "no engine running is a change too";
+    EXPECT_FALSE(Engine::changedSince(seen));
+}
+
 using Lookups = EngineTest;
 
 TEST_F(Lookups, ChildrenDepthFirstParentsUpwardAndInactiveOnRequest) {
