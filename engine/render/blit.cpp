@@ -1,6 +1,7 @@
 #include "engine/render/blit.hpp"
 
 #include "engine/core/time.hpp"
+#include "engine/render/pixel_runs.hpp"
 #include "engine/render/texture.hpp"
 
 #include <SDL.h>
@@ -63,11 +64,11 @@ bool turned(const BlitRequest& q) {
     return std::abs(q.angle) * std::numbers::pi / 180 * reach >= 0.05;
 }
 
-// The picture a straight copy is drawn from: the texture, or its copy with the mirroring and a steady tint
-// baked in.
-Texture* sourceFor(Texture& texture, std::uint32_t rgba, int flip) {
-    if (rgba != 0xFFFFFFFFu || flip)
-        if (Texture* baked = texture.baked(rgba, flip, Time::get().frameCount))
+// The picture a copy is drawn from: the texture, or its copy with the mirroring and a steady tint baked in
+// (made at once or waited for with `wait`, else nullptr until made in the background).
+Texture* sourceFor(Texture& texture, std::uint32_t rgba, int flip, bool wait) {
+    if (rgba != kUntinted || flip)
+        if (Texture* baked = texture.baked(rgba, flip, Time::get().frameCount, wait))
             return baked;
     return &texture;
 }
@@ -86,27 +87,31 @@ SDL_Surface* directSurface(SDL_Renderer* renderer) {
     SDL_Surface* s = g_direct.window ? SDL_GetWindowSurface(g_direct.window) : g_direct.surface;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer, &sx, &sy);
-    return s && s->format->BytesPerPixel == 4 && sx == 1 && sy == 1 ? s : nullptr;
+    return s && copiesOnto(*s) && sx == 1 && sy == 1 ? s : nullptr;
 }
 
-// A copy that is not turned: from which picture, which part of it, to which whole pixels.
+// A copy that is not turned: from which picture, which part of it, to which whole pixels, and the
+// mirroring and tint left to apply (those not baked into the picture).
 struct Copy {
     Texture* source;
     SDL_Rect src;
     SDL_Rect dst;
     int flip;
-    bool modulate;
-
-    bool straight() const { return !modulate && flip == kFlipNone && dst.w == src.w && dst.h == src.h; }
+    std::uint32_t tint;
 };
 
-Copy copyFor(Texture& texture, const BlitRequest& q, std::uint32_t rgba) {
-    Copy c{sourceFor(texture, rgba, q.flip),
-           q.src ? *q.src : SDL_Rect{0, 0, texture.width(), texture.height()},
-           {},
-           q.flip,
-           false};
-    c.modulate = c.source == &texture && rgba != 0xFFFFFFFFu;
+SDL_Rect partOf(const Texture& texture, const BlitRequest& q) {
+    return q.src ? *q.src : SDL_Rect{0, 0, texture.width(), texture.height()};
+}
+
+// Whether a copy that is not turned is drawn pixel for pixel.
+bool oneToOne(const Texture& texture, const BlitRequest& q) {
+    const SDL_Rect part = partOf(texture, q), dst = snapToPixels(q.dst, part.w, part.h);
+    return dst.w == part.w && dst.h == part.h;
+}
+
+Copy copyFor(Texture& texture, const BlitRequest& q, std::uint32_t rgba, bool wait) {
+    Copy c{sourceFor(texture, rgba, q.flip, wait), partOf(texture, q), {}, q.flip, rgba};
     // Mirroring and a steady tint come baked into a copy of the picture; the part drawn mirrors with it.
     if (c.source != &texture) {
         if (c.flip & kFlipX)
@@ -114,17 +119,16 @@ Copy copyFor(Texture& texture, const BlitRequest& q, std::uint32_t rgba) {
         if (c.flip & kFlipY)
             c.src.y = texture.height() - c.src.y - c.src.h;
         c.flip = kFlipNone;
+        c.tint = kUntinted;
     }
     c.dst = snapToPixels(q.dst, c.src.w, c.src.h);
     return c;
 }
 
-// Blits a straight copy from the picture's encoded copy onto the renderer's surface, within the
-// renderer's viewport and clip rectangle, after what the renderer was asked to draw before it.
-bool blitDirect(SDL_Renderer* renderer, SDL_Surface* target, const Copy& c) {
-    SDL_Surface* encoded = c.source->encodedFor(target);
-    if (!encoded)
-        return false;
+// Copies a picture pixel for pixel onto the renderer's surface, within the renderer's viewport and clip
+// rectangle, after what the renderer was asked to draw before it: from its runs once they are made, from
+// its pixels until then (the same pixels either way).
+void blitDirect(SDL_Renderer* renderer, SDL_Surface* target, const Copy& c) {
     SDL_RenderFlush(renderer);
     SDL_Rect view, clip;
     SDL_RenderGetViewport(renderer, &view);
@@ -135,14 +139,22 @@ bool blitDirect(SDL_Renderer* renderer, SDL_Surface* target, const Copy& c) {
         inView.x += view.x;
         inView.y += view.y;
         if (!SDL_IntersectRect(&view, &inView, &clip))
-            return true;
+            return;
     }
-    SDL_Rect src = c.src, dst{c.dst.x + view.x, c.dst.y + view.y, c.dst.w, c.dst.h}, kept;
-    SDL_GetClipRect(target, &kept);
-    SDL_SetClipRect(target, &clip);
-    SDL_BlitSurface(encoded, &src, target, &dst);
-    SDL_SetClipRect(target, &kept);
-    return true;
+    const SDL_Point at{c.dst.x + view.x, c.dst.y + view.y};
+    if (c.flip == kFlipNone)
+        if (const PixelRuns* runs = c.source->runs()) {
+            runs->copy(c.src, *target, at, clip, c.tint);
+            return;
+        }
+    if (SDL_Surface* pixels = c.source->surface())
+        copyPixels(*pixels, c.src, c.flip, *target, at, clip, c.tint);
+}
+
+// Sets the modulation a renderer's copy of a picture is drawn with.
+void modulate(SDL_Texture* tex, std::uint32_t tint) {
+    SDL_SetTextureColorMod(tex, tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF);
+    SDL_SetTextureAlphaMod(tex, tint & 0xFF);
 }
 
 } // namespace
@@ -156,45 +168,45 @@ void prepareBlit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture
     if ((rgba & 0xFF) == 0)
         return;
     if (turned(q)) {
-        sourceFor(texture, rgba, kFlipNone)->on(renderer);
+        sourceFor(texture, rgba, kFlipNone, true)->on(renderer);
         return;
     }
-    const Copy c = copyFor(texture, q, rgba);
-    SDL_Surface* target = c.straight() ? directSurface(renderer.get()) : nullptr;
-    if (!target || !c.source->encodedFor(target))
+    const bool direct = directSurface(renderer.get()) && oneToOne(texture, q);
+    const Copy c = copyFor(texture, q, rgba, !direct);
+    if (direct)
+        c.source->runs(); // made in the background
+    else
         c.source->on(renderer);
 }
 
 void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& q) {
     const std::uint32_t rgba = packed(q.tint);
-    const Uint8 r = rgba >> 24, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF, a = rgba & 0xFF;
-    if (a == 0 || !(q.dst.w > 0) || !(q.dst.h > 0))
+    if ((rgba & 0xFF) == 0 || !(q.dst.w > 0) || !(q.dst.h > 0))
         return;
     if (turned(q)) {
         // A steady tint comes baked (SDL would modulate a copy of the picture before turning it); the
         // mirroring is SDL's, which turns the picture about the mirrored pivot.
-        Texture* source = sourceFor(texture, rgba, kFlipNone);
-        const bool modulate = source == &texture && rgba != 0xFFFFFFFFu;
+        Texture* source = sourceFor(texture, rgba, kFlipNone, true);
         SDL_Texture* tex = source->on(renderer);
         if (!tex)
             return;
-        const SDL_Rect src = q.src ? *q.src : SDL_Rect{0, 0, texture.width(), texture.height()};
-        SDL_SetTextureColorMod(tex, modulate ? r : 255, modulate ? g : 255, modulate ? b : 255);
-        SDL_SetTextureAlphaMod(tex, modulate ? a : 255);
+        const SDL_Rect src = partOf(texture, q);
+        modulate(tex, source == &texture ? rgba : kUntinted);
         SDL_RenderCopyExF(renderer.get(), tex, &src, &q.dst, q.angle, q.center,
                           static_cast<SDL_RendererFlip>(q.flip));
         return;
     }
-    Copy c = copyFor(texture, q, rgba);
-    if (c.straight())
-        if (SDL_Surface* target = directSurface(renderer.get());
-            target && blitDirect(renderer.get(), target, c))
-            return;
+    // Copies drawn directly never wait for a baked picture: the same pixels are drawn without it.
+    SDL_Surface* target = oneToOne(texture, q) ? directSurface(renderer.get()) : nullptr;
+    Copy c = copyFor(texture, q, rgba, !target);
+    if (target) {
+        blitDirect(renderer.get(), target, c);
+        return;
+    }
     SDL_Texture* tex = c.source->on(renderer);
     if (!tex)
         return;
-    SDL_SetTextureColorMod(tex, c.modulate ? r : 255, c.modulate ? g : 255, c.modulate ? b : 255);
-    SDL_SetTextureAlphaMod(tex, c.modulate ? a : 255);
+    modulate(tex, c.tint);
     if (c.flip != kFlipNone) {
         SDL_RenderCopyEx(renderer.get(), tex, &c.src, &c.dst, 0, nullptr,
                          static_cast<SDL_RendererFlip>(c.flip));

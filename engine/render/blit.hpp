@@ -6,9 +6,10 @@
 //   would scale the whole picture into a temporary surface first);
 // - mirroring, and a tint or alpha that stays the same from one frame to the next, come from a copy of the
 //   picture with them baked in, kept by the texture.
-// - a straight copy (1:1, not mirrored, no tint or alpha of its own) by a software renderer is blitted
-//   straight onto the surface it draws onto from a run-length encoded copy of the picture, which skips
-//   clear runs and copies opaque ones (SDL's renderer blends every pixel of a picture with alpha).
+// - a copy drawn pixel for pixel (1:1) by a software renderer is copied straight onto the surface it draws
+//   onto (pixel_runs.hpp: clear runs skipped, opaque runs copied; SDL's renderer blends every pixel of a
+//   picture with alpha), from the picture's runs or its baked copy once these are made in the background,
+//   tinted and mirrored on the way until then.
 // Turned copies go through SDL's general path.
 
 #include "engine/core/color.hpp"

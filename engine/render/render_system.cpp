@@ -6,6 +6,7 @@
 #include "engine/render/blit.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/image_prefetch.hpp"
+#include "engine/render/pixel_work.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/screen.hpp"
 
@@ -148,6 +149,7 @@ void RenderSystem::prepareFirstFrame() {
         makeReady();
     while (prefetch && prefetch->readOrWait());
     makeReady();
+    pixel_work::finish();
 }
 
 void RenderSystem::render() {

@@ -1,9 +1,10 @@
 #pragma once
-// A picture in memory (an SDL surface), its copy on the renderer and its run-length encoded copy for
-// straight copies onto a software renderer's surface, each made on first use.
+// A picture in memory (an SDL surface), its copy on the renderer and its runs for straight copies onto a
+// software renderer's surface, each made on first use.
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct SDL_Texture;
 struct SDL_Renderer;
 
 namespace tobbin {
+
+class PixelRuns;
 
 class Texture {
 public:
@@ -36,37 +39,45 @@ public:
     bool made() const { return !make_; }
     // The renderer's copy, made (again) when this renderer has none yet; nullptr on failure.
     SDL_Texture* on(const std::shared_ptr<SDL_Renderer>& renderer);
-    // A copy of the picture that SDL blits run-length encoded onto `target` (a 32-bit surface): clear runs
-    // skipped, opaque runs copied, only the pixels between blended. Encoded for this target now (SDL would
-    // otherwise do it at its first blit there); nullptr on failure.
-    SDL_Surface* encodedFor(SDL_Surface* target);
-    bool encoded() const { return encoded_ != nullptr; }
+    // The picture's runs (see pixel_runs.hpp), made in the background from the first call on; nullptr
+    // until they are done.
+    const PixelRuns* runs();
+    bool hasRuns() const;
 
-    // This picture with a tint (8-bit red, green, blue and alpha, multiplied in the way SDL modulates a
-    // copy) and mirroring (BlitFlip bits) baked in. A mirrored copy is made at once; a tinted one only when
-    // the same tint was also asked for on the frame before, so that a tint that changes every frame is left
-    // to modulation (nullptr). A few are kept, the least recently used dropped first.
-    Texture* baked(std::uint32_t rgba, int flip, std::uint64_t frame);
+    // This picture with a tint (8-bit red, green, blue and alpha, multiplied in as `tinted` does) and
+    // mirroring (BlitFlip bits) baked in. A mirrored copy is made from the first call on; a tinted one only
+    // when the same tint was also asked for on the frame before, so that a tint that changes every frame is
+    // left to modulation (nullptr). With `wait` it is made at once (or waited for), else in the background
+    // with its runs (nullptr until done). A few are kept, the least recently used dropped first.
+    Texture* baked(std::uint32_t rgba, int flip, std::uint64_t frame, bool wait = true);
     std::size_t bakedCount() const;
 
 private:
+    using Pixels = std::shared_ptr<SDL_Surface>; // shared with the background work reading them
+    using Runs = std::shared_ptr<const PixelRuns>;
+    struct Baked {
+        Pixels pixels;
+        Runs runs;
+    };
     struct Variant {
         std::uint64_t key;
         std::uint64_t lastUsed;
-        std::unique_ptr<Texture> texture; // nullptr: seen once, not baked yet
+        std::unique_ptr<Texture> texture; // nullptr: seen once, or being made
+        std::shared_future<Baked> making;
     };
-    std::unique_ptr<Texture> bake(std::uint32_t rgba, int flip) const;
+    Texture(Pixels pixels, Runs runs);
+    static Pixels bake(const SDL_Surface& picture, std::uint32_t rgba, int flip);
     // Drops the least recently used baked (or only seen) variant other than `keep` when there are `limit`
     // of them counting `keep`.
     void makeRoom(bool baked, std::size_t limit, std::uint64_t keep);
 
     std::vector<Variant> variants_;
     mutable std::function<SDL_Surface*()> make_;
-    mutable SDL_Surface* surface_ = nullptr;
+    mutable Pixels surface_;
     SDL_Texture* texture_ = nullptr;
     std::weak_ptr<SDL_Renderer> owner_;
-    SDL_Surface* encoded_ = nullptr; // its plain pixels dropped once encoded; surface_ keeps them
-    SDL_Surface* encodedFor_ = nullptr;
+    Runs runs_;
+    std::shared_future<Runs> makingRuns_;
     int width_ = 0;
     int height_ = 0;
 };

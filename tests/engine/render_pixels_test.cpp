@@ -3,6 +3,7 @@
 
 #include "engine/render/blit.hpp"
 #include "engine/render/image_prefetch.hpp"
+#include "engine/render/pixel_work.hpp"
 #include "engine/render/quad_renderer.hpp"
 #include "engine/render/texture.hpp"
 #include "tests/engine/render_test_support.hpp"
@@ -66,16 +67,23 @@ TEST_F(RenderPixels, AScaledCopyCutByTheScreenEdgeShowsTheRightPart) {
     EXPECT_EQ(img.at(630, 36), kBlack);
 }
 
+// Copies drawn pixel for pixel come out exactly the same before and after their picture's runs and baked
+// copy are made in the background (the test waits for that work after each frame); a turned copy, drawn by
+// the renderer, within its rounding.
 TEST_F(RenderPixels, SteadyTintsAndMirrorsAreBakedAndLookTheSame) {
     camera({0, 0, 1, 1});
     auto tinted = columns(72, 72, true), mirrored = columns(72, 72, true), fading = columns(72, 72, true),
-         turning = columns(72, 72, true);
+         turning = columns(72, 72, true), both = columns(72, 72, true), night = columns(72, 72, true);
     place(tinted, 100, 100)->color = {0.5f, 1, 1, 0.6f};
+    place(night, 180, 100)->color = {0.5f, 0.56f, 0.82f, 1};
     SpriteRenderer* turned = place(turning, 700, 100);
     turned->color = {0.5f, 1, 1, 0.6f};
     turned->transform().setEulerAngles({0, 0, 20}); // about its lower left corner
     place(mirrored, 372, 100)->flipX = true;        // mirrored about its pivot: drawn from 300 to 372
     SpriteRenderer* fade = place(fading, 500, 100);
+    SpriteRenderer* cut = place(both, -20, 100); // mirrored, tinted and cut by the screen's left edge
+    cut->flipX = true;
+    cut->color = {1, 0.5f, 0.8f, 0.7f};
     auto pixels = [](const FrameImage& img) {
         std::vector<Rgba> out;
         for (int x : {110, 170, 310, 370, 510, 570})
@@ -83,31 +91,44 @@ TEST_F(RenderPixels, SteadyTintsAndMirrorsAreBakedAndLookTheSame) {
         out.push_back(img.at(705, 140)); // in the turned picture's red half
         return out;
     };
+    auto straightPart = [](const FrameImage& img) { // all but the fading copy
+        std::vector<std::uint8_t> out;
+        for (int y = 90; y < 190; ++y)
+            for (int x = 0; x < 660; ++x)
+                if (x < 495 || x >= 580)
+                    for (std::uint8_t c : img.at(x, y))
+                        out.push_back(c);
+        return out;
+    };
     fade->color.a = 0.5f;
-    const std::vector<Rgba> first = pixels(draw()); // modulated
+    const FrameImage firstImage = draw(); // modulated, mirrored on the way
+    const std::vector<Rgba> first = pixels(firstImage);
     EXPECT_EQ(first[2], kGreen) << "mirrored";
     EXPECT_EQ(first[3], kRed) << "mirrored";
     EXPECT_EQ(first[6], first[0]) << "turned, it is tinted as the straight copy is";
     for (int frame = 0; frame < 4; ++frame) {
+        pixel_work::finish();
         fade->color.a = frame % 2 ? 0.5f : 0.45f;
-        std::vector<Rgba> now = pixels(draw());
+        const FrameImage img = draw();
+        std::vector<Rgba> now = pixels(img);
+        EXPECT_EQ(straightPart(img), straightPart(firstImage)) << "frame " << frame;
         if (frame % 2) {
-            for (std::size_t i = 0; i < now.size(); ++i)
-                for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(now[i][c], first[i][c], 1) << "pixel " << i << " frame " << frame;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(now[6][c], first[6][c], 1) << "turned, frame " << frame;
         }
     }
     EXPECT_EQ(tinted->bakedCount(), 1u);
     EXPECT_EQ(turning->bakedCount(), 1u);
     EXPECT_EQ(mirrored->bakedCount(), 1u);
+    EXPECT_EQ(both->bakedCount(), 1u);
+    EXPECT_EQ(night->bakedCount(), 1u);
     EXPECT_EQ(fading->bakedCount(), 0u) << "a tint that changes every frame is not baked";
 }
 
-// A straight copy is blitted from the picture's encoded copy directly onto the screen and looks as the
-// renderer's copy does: the same where the picture is clear or opaque, within SDL's rounding where it blends
-// (the renderer's blender comes out up to 2 lower); cut at each edge of the screen and of a clip rectangle,
-// in order with what the renderer draws around it. A faded copy goes through the renderer; one turned by a
-// hair does not.
+// A copy drawn pixel for pixel is copied directly onto the screen and looks as the renderer's copy does: the
+// same where the picture is clear or opaque, within SDL's rounding where it blends (the renderer's blender
+// comes out up to 2 lower); cut at each edge of the screen and of a clip rectangle, in order with what the
+// renderer draws around it; the same pixels from the picture's runs as from its plain pixels.
 TEST_F(RenderPixels, StraightCopiesAreBlittedDirectlyAndLookLikeTheRenderersCopies) {
     RenderSystem* rs = RenderSystem::instance();
     const int w = rs->width(), h = rs->height();
@@ -149,16 +170,25 @@ TEST_F(RenderPixels, StraightCopiesAreBlittedDirectlyAndLookLikeTheRenderersCopi
         blit(r, *straight, {.dst = {120, 120, 40, 30}});
         blit(r, *faded, {.dst = {800, 100, 40, 30}, .tint = {1, 1, 1, 0.5f}});
         blit(r, *opaque, {.dst = {300, 300, 8, 8}});
+        // Mirrored and tinted on the way, cut by the left and the bottom edge.
+        blit(r, *faded, {.dst = {-13, 420, 40, 30}, .tint = {1, 0.5f, 0.8f, 0.7f}, .flip = kFlipX});
+        blit(r, *faded,
+             {.dst = {700, static_cast<float>(h) - 9, 40, 30}, .tint = {0.6f, 1, 1, 1}, .flip = kFlipY});
     };
     drawAll(plain);
     std::vector<std::uint8_t> expected(static_cast<std::size_t>(w * h) * 4);
     ASSERT_EQ(SDL_RenderReadPixels(plain.get(), nullptr, SDL_PIXELFORMAT_ABGR8888, expected.data(), w * 4),
               0);
-    EXPECT_FALSE(straight->encoded()) << "another renderer's copies go through it";
+    pixel_work::finish();
+    EXPECT_FALSE(straight->hasRuns()) << "another renderer's copies go through it";
+    drawAll(rs->renderer());
+    const FrameImage plainPixels = rs->readFrame();
+    pixel_work::finish();
+    EXPECT_TRUE(straight->hasRuns());
+    EXPECT_TRUE(faded->hasRuns());
     drawAll(rs->renderer());
     const FrameImage img = rs->readFrame();
-    EXPECT_TRUE(straight->encoded());
-    EXPECT_FALSE(faded->encoded());
+    EXPECT_EQ(img.rgba, plainPixels.rgba);
     int worst = 0, differing = 0;
     for (std::size_t i = 0; i < expected.size(); ++i)
         if (i % 4 != 3 && img.rgba[i] != expected[i]) {
@@ -235,7 +265,7 @@ TEST_F(RenderPixels, TheFirstFramesArtIsMadeReadyBeforeIt) {
         Sprite& s = *r->sprite.get();
         ASSERT_EQ(s.rasterisations(), 1u);
         const glm::ivec2 at = drawnSize(r);
-        EXPECT_TRUE(s.textureAt(at.x, at.y, true, false)->encoded());
+        EXPECT_TRUE(s.textureAt(at.x, at.y, true, false)->hasRuns());
     }
     const FrameImage first = draw();
     for (SpriteRenderer* r : shown)

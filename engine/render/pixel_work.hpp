@@ -1,0 +1,32 @@
+#pragma once
+// Work on pictures' pixels (a tint baked into a copy, a picture's runs) done on a few background threads.
+// What such work makes is the same whichever thread makes it and whenever it is done; callers draw the same
+// pixels another way until it is done, so that nothing drawn depends on how fast it was.
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <type_traits>
+
+namespace tobbin::pixel_work {
+
+// Queues a task; run in the order queued.
+void queue(std::function<void()> task);
+// Waits until no task is queued or running (the first frame's preparation, tests).
+void finish();
+
+template <class F>
+std::shared_future<std::invoke_result_t<F>> run(F f) {
+    auto task = std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(f));
+    std::shared_future<std::invoke_result_t<F>> result = task->get_future().share();
+    queue([task] { (*task)(); });
+    return result;
+}
+
+template <class T>
+bool done(const std::shared_future<T>& f) {
+    return f.valid() && f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+} // namespace tobbin::pixel_work
