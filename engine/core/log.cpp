@@ -58,14 +58,15 @@ void write(Level level, std::string_view text) {
     }
 }
 
-void warnOnce(std::string_view key, std::string_view text) {
+bool firstTime(std::string_view key) {
     auto& s = state();
-    {
-        std::lock_guard lock(s.mutex);
-        if (!s.warned.insert(std::string(key)).second)
-            return;
-    }
-    warn(text);
+    std::lock_guard lock(s.mutex);
+    return !s.warned.contains(key) && s.warned.emplace(key).second;
+}
+
+void warnOnce(std::string_view key, std::string_view text) {
+    if (firstTime(key))
+        warn(text);
 }
 
 std::optional<std::string> firstFault() {

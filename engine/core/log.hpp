@@ -1,6 +1,7 @@
 #pragma once
 // Engine log: plain lines at information, warning and error level through spdlog.
 
+#include <concepts>
 #include <mutex>
 #include <optional>
 #include <spdlog/fmt/fmt.h>
@@ -35,6 +36,13 @@ template <class... A> void errorf(fmt::format_string<A...> f, A&&... a) {
 
 // Warns once per key for the life of the process (for faults that would otherwise repeat every frame).
 void warnOnce(std::string_view key, std::string_view text);
+// Whether the key is met for the first time in this process (warnOnce's test; the key is kept from now on).
+bool firstTime(std::string_view key);
+// warnOnce with the text made only the first time the key is met, for callers that come by often.
+template <std::invocable Text> void warnOnce(std::string_view key, Text&& text) {
+    if (firstTime(key))
+        warn(std::forward<Text>(text)());
+}
 
 // The first warning or error written in this process, if any (a --strict run ends on it).
 std::optional<std::string> firstFault();

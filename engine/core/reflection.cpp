@@ -186,8 +186,9 @@ void invokeCalls(const CallList& calls) {
                 for (std::size_t i = 0; i < g->components().size(); ++i)
                     invokeOp(*g->components()[i], c.op, c.arg);
         } else if (!invokeOp(*target, c.op, c.arg)) {
-            log::warnOnce(target->type().name + "." + c.op,
-                          "No operation '" + c.op + "' on " + target->type().name + " for a call list");
+            log::warnOnce(target->type().name + "." + c.op, [&] {
+                return "No operation '" + c.op + "' on " + target->type().name + " for a call list";
+            });
         }
     }
 }

@@ -139,7 +139,7 @@ std::int32_t keyFromName(std::string_view name) {
     std::string n(name);
     SDL_Keycode k = SDL_GetKeyFromName(n.c_str());
     if (k == SDLK_UNKNOWN)
-        log::warnOnce("key:" + n, fmt::format("Unknown key name '{}'", n));
+        log::warnOnce("key:" + n, [&] { return fmt::format("Unknown key name '{}'", n); });
     return k;
 }
 
@@ -147,7 +147,8 @@ std::int32_t keyFromName(std::string_view name) {
 std::int32_t buttonKey(std::string_view name) {
     if (name == "Cancel")
         return SDLK_ESCAPE;
-    log::warnOnce("button:" + std::string(name), fmt::format("Unknown input button '{}'", name));
+    log::warnOnce("button:" + std::string(name),
+                  [&] { return fmt::format("Unknown input button '{}'", name); });
     return SDLK_UNKNOWN;
 }
 
@@ -168,7 +169,8 @@ const std::vector<Touch>& Input::touches() {
 Touch Input::getTouch(int index) {
     auto& t = touches();
     if (index < 0 || index >= static_cast<int>(t.size())) {
-        log::warnOnce("touch-index", fmt::format("Input::getTouch({}) with {} touches", index, t.size()));
+        log::warnOnce("touch-index",
+                      [&] { return fmt::format("Input::getTouch({}) with {} touches", index, t.size()); });
         return {};
     }
     return t[static_cast<std::size_t>(index)];

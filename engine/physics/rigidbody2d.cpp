@@ -18,9 +18,9 @@ bool has(RigidbodyConstraints2D set, RigidbodyConstraints2D flag) {
 // body touches: it is refused, with a warning the first time for each body and kind of value (a script that
 // computes a bad value usually hands it over every frame).
 void refuse(const Rigidbody2D& body, const char* what, const std::string& value) {
-    log::warnOnce(
-        fmt::format("not-a-number:{}:{}", body.instanceId(), what),
-        fmt::format("{}: {} of {} is not a number; ignored", body.gameObject().name(), what, value));
+    log::warnOnce(fmt::format("not-a-number:{}:{}", body.instanceId(), what), [&] {
+        return fmt::format("{}: {} of {} is not a number; ignored", body.gameObject().name(), what, value);
+    });
 }
 bool finite(const Rigidbody2D& body, const char* what, glm::vec2 value) {
     if (std::isfinite(value.x) && std::isfinite(value.y))

@@ -39,8 +39,10 @@ TextStyle Text::style(float pixelScale, float wrapWidth) const {
 
 void Text::checkFont() const {
     if (!font.empty() && font != kDefaultFont)
-        log::warnOnce("ui-font:" + font, fmt::format("{}: the font '{}' is not available; drawing with {}",
-                                                     gameObject().path(), font, kDefaultFont));
+        log::warnOnce("ui-font:" + font, [&] {
+            return fmt::format("{}: the font '{}' is not available; drawing with {}", gameObject().path(),
+                               font, kDefaultFont);
+        });
 }
 
 glm::vec2 Text::preferredSize() const {

@@ -66,8 +66,9 @@ void AudioBank::PlayClip(const tobbin::AssetRef<tobbin::AudioClip>& clip) {
 void AudioBank::PlayClipLooping(const tobbin::AssetRef<tobbin::AudioClip>& clip, float timer) {
     tobbin::AudioSource* s = audioSource.get();
     if (!s) {
-        tobbin::log::warnOnce("audio-bank-own:" + gameObject().path(),
-                              toString() + " has no audio source of its own: its loops stay silent");
+        tobbin::log::warnOnce("audio-bank-own:" + gameObject().path(), [&] {
+            return toString() + " has no audio source of its own: its loops stay silent";
+        });
         return;
     }
     s->clip = clip;

@@ -41,8 +41,9 @@ tobbin::AudioSource* AudioSourceManager::GetAudioSource() {
     if (tobbin::Time::get().time - pTimer < kSettleSeconds)
         return nullptr;
     if (bank.empty()) {
-        tobbin::log::warnOnce("audio-source-manager",
-                              toString() + " has no shared audio sources: object sounds stay silent");
+        tobbin::log::warnOnce("audio-source-manager", [&] {
+            return toString() + " has no shared audio sources: object sounds stay silent";
+        });
         return nullptr;
     }
     lastIndex = (lastIndex + 1) % static_cast<int>(bank.size());

@@ -386,7 +386,7 @@ void CharacterAnimationManager::EquipStuff(GameObject* pGO) {
             Hold(*pGO, *RefCarry);
         else
             tobbin::log::warnOnce("refcarry:" + gameObject().path(),
-                                  gameObject().name() + " has no RefCarry");
+                                  [&] { return gameObject().name() + " has no RefCarry"; });
     } else {
         CharacterToolID = 0;
         CharacterInstrumentID = 0;

@@ -23,7 +23,7 @@ void InstrumentAttach::AttachToCharacter() {
     ObjectAttach::AttachToCharacter();
     if (!pbank) {
         tobbin::log::warnOnce("instrument-bank:" + gameObject().path(),
-                              gameObject().name() + " has no AudioBank: it stays silent");
+                              [&] { return gameObject().name() + " has no AudioBank: it stays silent"; });
         return;
     }
     const auto* taste = Owner()->getComponent<CharacterPersonnality>();

@@ -120,9 +120,9 @@ void ObjectAttach::FixedUpdate() {
         const glm::vec3 b = currentBlock->transform().position();
         transform().setPosition({b.x + offsetRepop.x, b.y + offsetRepop.y, p.z});
     } else {
-        tobbin::log::warnOnce("repop:" + gameObject().path(),
-                              gameObject().name() +
-                                  " fell out of the world and has no block: back to its start");
+        tobbin::log::warnOnce("repop:" + gameObject().path(), [&] {
+            return gameObject().name() + " fell out of the world and has no block: back to its start";
+        });
         transform().setPosition({startPosition_.x, startPosition_.y, p.z});
     }
 }

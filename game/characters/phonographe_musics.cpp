@@ -44,8 +44,9 @@ void PhonographeMusics::Toggle() {
         return;
     }
     if (musics.empty() || !pAudio) {
-        tobbin::log::warnOnce("phonographe:" + gameObject().path(),
-                              gameObject().name() + " has no tunes or no audio source: it stays silent");
+        tobbin::log::warnOnce("phonographe:" + gameObject().path(), [&] {
+            return gameObject().name() + " has no tunes or no audio source: it stays silent";
+        });
         return;
     }
     pAudio->setEnabled(true);

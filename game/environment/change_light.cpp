@@ -111,13 +111,11 @@ void ChangeLight::Fade(float dt) {
 void ChangeLight::PaintRoomThings() {
     if (LightDetector* room = Room())
         ChangeColorWithLight(room->TemporyObjects());
-    else if (!warnedNoRoom_) { // a fading lamp comes here on every frame
-        warnedNoRoom_ = true;
-        tobbin::log::warnOnce(
-            "lamp:" + gameObject().path(),
-            "ChangeLight on " + gameObject().path() +
-                " has no room (no LightDetector beside it): it lights only its fixed things");
-    }
+    else // a fading lamp comes here on every frame
+        tobbin::log::warnOnce("lamp:" + gameObject().path(), [&] {
+            return "ChangeLight on " + gameObject().path() +
+                   " has no room (no LightDetector beside it): it lights only its fixed things";
+        });
 }
 
 void ChangeLight::OnChange(GameObject* pGo, const tobbin::Color& pColorTarget) {

@@ -72,7 +72,6 @@ private:
 
     // What the fade paints: the fixed things, the loose things and the always-lit furniture.
     PaintList fixedList_, looseList_, litList_;
-    bool warnedNoRoom_ = false;
 };
 
 } // namespace Quendle::Tobbinvale

@@ -177,7 +177,8 @@ void GSeason::GetNewColors() {
     std::vector<std::string> warnings;
     const auto table = ParseColorTable(*pFile, error, &warnings);
     for (const auto& w : warnings)
-        tobbin::log::warnOnce("GSeason:" + w, fmt::format("GSeason: colour table \"{}\": {}", path, w));
+        tobbin::log::warnOnce("GSeason:" + w,
+                              [&] { return fmt::format("GSeason: colour table \"{}\": {}", path, w); });
     if (!table) {
         tobbin::log::errorf("GSeason: colour table \"{}\": {}; the colours are kept", path, error);
         return;

@@ -49,13 +49,10 @@ void LightDetector::AddObjectInRoom(GameObject* pObj) {
         return;
     ChangeLight* lamp = changeLight();
     if (!lamp) {
-        if (warnedNoLamp_)
-            return;
-        warnedNoLamp_ = true;
-        tobbin::log::warnOnce(
-            "room:" + gameObject().path(),
-            "LightDetector on " + gameObject().path() +
-                " has no lamp (no ChangeLight beside it): things in it keep their block's light");
+        tobbin::log::warnOnce("room:" + gameObject().path(), [&] {
+            return "LightDetector on " + gameObject().path() +
+                   " has no lamp (no ChangeLight beside it): things in it keep their block's light";
+        });
         return;
     }
     if (LightDetector* other = attach->room.get(); other && other != this)

@@ -34,10 +34,6 @@ class LightDetector : public tobbin::Component {
     void Refresh();
     void Refresh(tobbin::GameObject* pGo);
     bool Contains(const tobbin::GameObject* pGo) const;
-
-private:
-    // A room without a lamp is reported once: things stand in it on every physics step.
-    bool warnedNoLamp_ = false;
 };
 
 } // namespace Quendle::Tobbinvale

@@ -23,8 +23,9 @@ tobbin::Material* CameraFade::OverlayMaterial(tobbin::GameObject* overlay) {
         return nullptr;
     auto* renderer = overlay->getComponent<tobbin::Renderer>();
     if (!renderer) {
-        tobbin::log::warnOnce("fade-overlay:" + overlay->path(),
-                              overlay->path() + ": the fade overlay has no renderer to draw it");
+        tobbin::log::warnOnce("fade-overlay:" + overlay->path(), [&] {
+            return overlay->path() + ": the fade overlay has no renderer to draw it";
+        });
         return nullptr;
     }
     return renderer->material();
@@ -41,7 +42,7 @@ void CameraFade::Outro() {
 void CameraFade::begin(float direction, float from) {
     if (!pTarget) {
         tobbin::log::warnOnce("fade-target:" + gameObject().path(),
-                              gameObject().path() + ": CameraFade has no overlay (pTarget)");
+                              [&] { return gameObject().path() + ": CameraFade has no overlay (pTarget)"; });
         return;
     }
     pTarget->setActive(true);

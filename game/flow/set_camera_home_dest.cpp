@@ -26,9 +26,10 @@ void SetCameraHomeDest::OnRelease(PointerData& data) {
         if (pTarget)
             pTarget->DefineTarget(destinationName);
         else
-            tobbin::log::warnOnce("no-trip:" + gameObject().path(),
-                                  gameObject().path() + ": the main camera has no CameraGoToHouse; the sign "
-                                                        "takes nobody anywhere");
+            tobbin::log::warnOnce("no-trip:" + gameObject().path(), [&] {
+                return gameObject().path() + ": the main camera has no CameraGoToHouse; the sign "
+                                             "takes nobody anywhere";
+            });
     }
     _onPress.reset();
     ITouchableAndReleaseMono::OnRelease(data);

@@ -183,9 +183,10 @@ void BlockManager::UpdateBlocks(bool forceDelay) {
         return;
     for (auto& s : mInstancesSpawner)
         if (!s) {
-            tobbin::log::warnOnce("blocks-gone:" + gameObject().path(),
-                                  gameObject().path() + ": a street block clone was destroyed; the street "
-                                                        "stops following the camera");
+            tobbin::log::warnOnce("blocks-gone:" + gameObject().path(), [&] {
+                return gameObject().path() + ": a street block clone was destroyed; the street "
+                                             "stops following the camera";
+            });
             return;
         }
     tobbin::Camera* camera = tobbin::Camera::main();

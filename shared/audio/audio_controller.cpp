@@ -41,9 +41,9 @@ std::shared_ptr<AudioPlayer> AudioContainer::Play(tobbin::GameObject& obj, float
     if (!clips)
         return nullptr;
     if (!clips->contains(play.index())) {
-        tobbin::log::warnOnce("audio-entry:" + clips->assetPath() + ":" + play.Trigger,
-                              clips->assetPath() + ": no clip named '" + play.Trigger +
-                                  "'; the entry plays nothing");
+        tobbin::log::warnOnce("audio-entry:" + clips->assetPath() + ":" + play.Trigger, [&] {
+            return clips->assetPath() + ": no clip named '" + play.Trigger + "'; the entry plays nothing";
+        });
         return nullptr;
     }
     tobbin::GameObject* parent = attachToObject ? &obj : nullptr;

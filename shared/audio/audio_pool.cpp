@@ -89,8 +89,10 @@ PooledSource AudioPool::borrow(const SourceChoice& with) {
     GameObject* templ = with.bank->at(with.index);
     if (!templ) {
         tobbin::log::warnOnce("audio-template:" + with.bank->assetPath() + ":" + std::to_string(with.index),
-                              with.bank->assetPath() + ": no source template at index " +
-                                  std::to_string(with.index) + "; the sound is not played");
+                              [&] {
+                                  return with.bank->assetPath() + ": no source template at index " +
+                                         std::to_string(with.index) + "; the sound is not played";
+                              });
         return {};
     }
     pool_.of(templ->name());
@@ -144,9 +146,10 @@ std::shared_ptr<AudioPlayer> AudioPool::playTracked(std::shared_ptr<AudioPlayer>
     if (!clips)
         return nullptr;
     if (!clips->contains(clipIndex)) {
-        tobbin::log::warnOnce("audio-clip:" + clips->assetPath() + ":" + std::to_string(clipIndex),
-                              clips->assetPath() + ": no clip at index " + std::to_string(clipIndex) +
-                                  "; the sound is not played");
+        tobbin::log::warnOnce("audio-clip:" + clips->assetPath() + ":" + std::to_string(clipIndex), [&] {
+            return clips->assetPath() + ": no clip at index " + std::to_string(clipIndex) +
+                   "; the sound is not played";
+        });
         return nullptr;
     }
     PooledSource lent = choose(*clips, std::move(with));

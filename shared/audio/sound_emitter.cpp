@@ -42,9 +42,9 @@ std::shared_ptr<SoundContainer> PlayAudio::Play(const glm::vec3& position, tobbi
     ClipBank* clips = play.bank();
     if (!clips || !clips->contains(play.index())) {
         if (clips)
-            tobbin::log::warnOnce("audio-entry:" + clips->assetPath() + ":" + play.Trigger,
-                                  clips->assetPath() + ": no clip named '" + play.Trigger +
-                                      "'; the entry plays nothing");
+            tobbin::log::warnOnce("audio-entry:" + clips->assetPath() + ":" + play.Trigger, [&] {
+                return clips->assetPath() + ": no clip named '" + play.Trigger + "'; the entry plays nothing";
+            });
         return nullptr;
     }
     tobbin::GameObject* parent = attachToObject ? &obj : nullptr;
