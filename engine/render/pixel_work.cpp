@@ -36,12 +36,24 @@ public:
                 for (unsigned i = 0; i < count; ++i)
                     threads_.emplace_back([this] { work(); });
             }
-            tasks_.push_back(std::move(task));
+            held_.push_back(std::move(task));
         }
-        wake_.notify_one();
+    }
+
+    void start() {
+        {
+            std::lock_guard lock(mutex_);
+            if (held_.empty())
+                return;
+            for (std::function<void()>& task : held_)
+                tasks_.push_back(std::move(task));
+            held_.clear();
+        }
+        wake_.notify_all();
     }
 
     void finish() {
+        start();
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [&] { return tasks_.empty() && running_ == 0; });
     }
@@ -71,6 +83,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<std::function<void()>> tasks_;
+    std::vector<std::function<void()>> held_;
     std::vector<std::thread> threads_;
     int running_ = 0;
     bool stopping_ = false;
@@ -85,6 +98,10 @@ Workers& workers() {
 
 void queue(std::function<void()> task) {
     workers().queue(std::move(task));
+}
+
+void start() {
+    workers().start();
 }
 
 void finish() {

@@ -11,22 +11,30 @@
 
 namespace tobbin::pixel_work {
 
-// Queues a task; run in the order queued.
+// Queues a task, held until the next start() (the end of a frame's drawing, so that the work does not
+// compete with it); run in the order queued.
 void queue(std::function<void()> task);
-// Waits until no task is queued or running (the first frame's preparation, tests).
+// Starts the tasks held.
+void start();
+// Starts the tasks held and waits until no task is queued or running (the first frame's preparation,
+// tests).
 void finish();
 
-template <class F>
-std::shared_future<std::invoke_result_t<F>> run(F f) {
+template <class F> std::shared_future<std::invoke_result_t<F>> run(F f) {
     auto task = std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(f));
     std::shared_future<std::invoke_result_t<F>> result = task->get_future().share();
     queue([task] { (*task)(); });
     return result;
 }
 
-template <class T>
-bool done(const std::shared_future<T>& f) {
+template <class T> bool done(const std::shared_future<T>& f) {
     return f.valid() && f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// The result of a task, waited for.
+template <class T> const T& wait(const std::shared_future<T>& f) {
+    start();
+    return f.get();
 }
 
 } // namespace tobbin::pixel_work

@@ -79,6 +79,8 @@ RenderSystem::RenderSystem(Engine& engine)
 RenderSystem::~RenderSystem() {
     if (g_render == this)
         g_render = nullptr;
+    for (Renderer* r : known_)
+        r->knownBy_ = nullptr;
     blitDirectlyOnto(nullptr, nullptr, nullptr);
     renderer_.reset();
     if (target_)
@@ -104,6 +106,22 @@ void RenderSystem::remove(Renderer& r) {
     renderers_[i] = renderers_.back();
     renderers_[i]->registryIndex_ = i;
     renderers_.pop_back();
+}
+
+void RenderSystem::know(Renderer& r) {
+    r.knownBy_ = this;
+    r.knownIndex_ = known_.size();
+    known_.push_back(&r);
+}
+
+void RenderSystem::forget(Renderer& r) {
+    const std::size_t i = r.knownIndex_;
+    if (i >= known_.size() || known_[i] != &r)
+        return;
+    known_[i] = known_.back();
+    known_[i]->knownIndex_ = i;
+    known_.pop_back();
+    r.knownBy_ = nullptr;
 }
 
 int RenderSystem::sortingLayer(const Renderer& r) {
@@ -198,6 +216,7 @@ void RenderSystem::render() {
     prepareAhead(firstCamera, covered ? firstItem : 0);
     for (std::size_t c = firstCamera; c < cameras_.size(); ++c)
         drawCamera(*cameras_[c], views_[c], c == firstCamera ? firstItem : 0, !(covered && c == firstCamera));
+    pixel_work::start();
     const double now = Time::get().time;
     std::erase_if(debugLines_, [now](const DebugLine& l) { return l.drawn && now >= l.until; });
 }
@@ -228,6 +247,30 @@ void RenderSystem::prepareAhead(std::size_t firstCamera, std::size_t firstItem) 
             views_[c][i].renderer->prepareAhead(ctx);
         for (Renderer* r : near_[c])
             r->prepareAhead(ctx);
+    }
+    prepareDormant(until);
+}
+
+void RenderSystem::prepareDormant(std::chrono::steady_clock::time_point until) {
+    for (std::size_t n = 0; n < std::min(kDormantPerFrame, known_.size()); ++n) {
+        if (dormantNext_ >= known_.size())
+            dormantNext_ = 0;
+        Renderer* r = known_[dormantNext_++];
+        if (registered(*r))
+            continue;
+        for (Camera* camera : cameras_) {
+            if (!camera->sees(r->gameObject().layer()))
+                continue;
+            Bounds around = camera->viewBounds();
+            around.extents.x *= 2;
+            around.extents.y *= 2;
+            if (r->bounds().overlaps(around)) {
+                RenderContext ctx = contextFor(*camera);
+                ctx.makeAheadUntil = until;
+                r->prepareAhead(ctx);
+                break;
+            }
+        }
     }
 }
 

@@ -73,6 +73,9 @@ public:
     void add(Renderer& r);
     void remove(Renderer& r);
     std::size_t rendererCount() const { return renderers_.size(); }
+    // Every renderer made while it runs, enabled or not (kept by Renderer's constructor and destructor).
+    void know(Renderer& r);
+    void forget(Renderer& r);
     // Renderers drawn by the last frame (all cameras).
     std::size_t drawnLastFrame() const { return drawn_; }
 
@@ -95,6 +98,13 @@ private:
     // what stands just outside the views; for kMakeAhead, makes ready those at hand.
     void prepareAhead(std::size_t firstCamera, std::size_t firstItem);
     static constexpr std::chrono::microseconds kMakeAhead{3000};
+    // Renderers on inactive objects (or disabled) near a view, a few each frame in turn: what a switch
+    // shows at once (lit windows at night, a room opened) has its pictures made before it is shown.
+    void prepareDormant(std::chrono::steady_clock::time_point until);
+    static constexpr std::size_t kDormantPerFrame = 128;
+    bool registered(const Renderer& r) const {
+        return r.registryIndex_ < renderers_.size() && renderers_[r.registryIndex_] == &r;
+    }
     // Clears (when asked and the camera clears) and draws items from `from` on.
     void drawCamera(const Camera& camera, const std::vector<Item>& items, std::size_t from, bool clear);
     RenderContext contextFor(const Camera& camera) const;
@@ -109,7 +119,9 @@ private:
     int width_ = 0, height_ = 0;
     TextCache text_;
     std::vector<Renderer*> renderers_;
-    std::vector<Renderer*> fresh_;             // added since the last frame
+    std::vector<Renderer*> fresh_; // added since the last frame
+    std::vector<Renderer*> known_; // every renderer, enabled or not
+    std::size_t dormantNext_ = 0;
     std::vector<std::vector<Item>> views_;     // per camera, storage kept between frames
     std::vector<std::vector<Renderer*>> near_; // per camera: just outside its view
     std::vector<Camera*> cameras_;

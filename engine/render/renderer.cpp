@@ -42,6 +42,16 @@ Color Renderer::materialTint() const {
     return m ? m->getColor("_Color") : Color{};
 }
 
+Renderer::Renderer() {
+    if (auto* rs = RenderSystem::instance())
+        rs->know(*this);
+}
+
+Renderer::~Renderer() {
+    if (knownBy_)
+        knownBy_->forget(*this);
+}
+
 void Renderer::OnEnable() {
     if (auto* rs = RenderSystem::instance())
         rs->add(*this);

@@ -20,6 +20,7 @@ struct SDL_Renderer;
 namespace tobbin {
 
 class Camera;
+class RenderSystem;
 
 // What a renderer needs to draw for one camera.
 struct RenderContext {
@@ -83,6 +84,11 @@ class Renderer : public Component {
     // that covers it): asks, after the frame's own, for the pictures its first draw would wait for.
     virtual void prepareAhead(const RenderContext&) {}
 
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -94,6 +100,8 @@ private:
     friend class RenderSystem;
     bool ownsMaterial_ = false;
     std::size_t registryIndex_ = 0;
+    RenderSystem* knownBy_ = nullptr;
+    std::size_t knownIndex_ = 0;
 };
 
 } // namespace tobbin

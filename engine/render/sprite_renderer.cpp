@@ -98,6 +98,12 @@ void SpriteRenderer::prepare(const RenderContext& ctx) {
 }
 
 void SpriteRenderer::prepareAhead(const RenderContext& ctx) {
+    // A picture that would be read on the spot (one never drawn) is only asked for.
+    if (!sprite.resolved() && !Sprite::vectorArt(sprite.path) && Engine::exists() &&
+        !Engine::current().resources().isCached(typeid(Sprite), sprite.path)) {
+        requestArt();
+        return;
+    }
     Sprite* s = sprite.get();
     if (!s || !s->texture || tint().a <= 0)
         return;

@@ -147,7 +147,7 @@ Texture* Texture::baked(std::uint32_t rgba, int flip, std::uint64_t frame, bool 
                 });
             if (!wait && !pixel_work::done(it->making))
                 return nullptr;
-            const Baked b = it->making.get();
+            const Baked b = pixel_work::wait(it->making);
             it->making = {};
             if (b.pixels)
                 it->texture.reset(new Texture(b.pixels, b.runs));

@@ -273,9 +273,10 @@ TEST_F(RenderPixels, TheFirstFramesArtIsMadeReadyBeforeIt) {
     EXPECT_EQ(first.rgba, draw().rgba);
 }
 
-// What stands just outside the view, or under a closed overlay, has its picture rasterised at the size it
-// will be drawn and its steady tint baked before it is first drawn, which then makes nothing new; a size
-// that keeps changing there is not asked for at every step, and what stands far away is left alone.
+// What stands just outside the view, under a closed overlay, or in view on an inactive object (shown by a
+// switch), has its picture rasterised at the size it will be drawn and its steady tint baked before it is
+// first drawn, which then makes nothing new; a size that keeps changing there is not asked for at every
+// step, and what stands far away is left alone.
 TEST_F(RenderPixels, ArtAboutToBeShownIsMadeReadyBeforeItsFirstDraw) {
     camera({0, 0, 1, 1}); // sees |x| <= 8.9
     auto art = [&](const std::string& file, glm::vec3 at, const char* layer = "Default") {
@@ -291,6 +292,8 @@ TEST_F(RenderPixels, ArtAboutToBeShownIsMadeReadyBeforeItsFirstDraw) {
     SpriteRenderer* hidden = art("circle.svg", {0, 0, 0}, "Back");
     SpriteRenderer* growing = art("cloud.svg", {-11, 0, 0});
     SpriteRenderer* far = art("hill.svg", {60, 0, 0});
+    SpriteRenderer* dormant = art("square.svg", {3, 2, 0});
+    dormant->gameObject().setActive(false);
     GameObject* cover = GameObject::create("cover");
     cover->transform().setLocalScale({1280.0f / 72, 10, 1});
     auto* quad = cover->addComponent<QuadRenderer>();
@@ -310,7 +313,8 @@ TEST_F(RenderPixels, ArtAboutToBeShownIsMadeReadyBeforeItsFirstDraw) {
     };
     std::vector<glm::ivec2> growingSizes;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int i = 0; std::chrono::steady_clock::now() < until && (i < 20 || !ready(beside) || !ready(hidden));
+    for (int i = 0; std::chrono::steady_clock::now() < until &&
+                    (i < 20 || !ready(beside) || !ready(hidden) || !ready(dormant));
          ++i) {
         const float k = 1 + 0.01f * static_cast<float>(i);
         growing->transform().setLocalScale({k, k, 1});
@@ -318,7 +322,7 @@ TEST_F(RenderPixels, ArtAboutToBeShownIsMadeReadyBeforeItsFirstDraw) {
         frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    for (SpriteRenderer* r : {beside, hidden}) {
+    for (SpriteRenderer* r : {beside, hidden, dormant}) {
         SCOPED_TRACE(r->gameObject().name());
         EXPECT_TRUE(ready(r));
     }
@@ -333,8 +337,9 @@ TEST_F(RenderPixels, ArtAboutToBeShownIsMadeReadyBeforeItsFirstDraw) {
 
     quad->material()->setFloat("_Ttime", 16); // open
     beside->transform().setPosition({5, 0, 0});
+    dormant->gameObject().setActive(true);
     draw();
-    for (SpriteRenderer* r : {beside, hidden}) {
+    for (SpriteRenderer* r : {beside, hidden, dormant}) {
         SCOPED_TRACE(r->gameObject().name());
         EXPECT_TRUE(ready(r)) << "its first draw made nothing new";
     }
