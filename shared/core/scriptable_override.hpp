@@ -21,12 +21,11 @@ class ScriptableOverrideBase : public tobbin::DataAsset {
     // All assets of a class, loaded once (and again only if they were destroyed with their engine).
     template <class T> static std::vector<T*> GetDatas() {
         auto& slot = cache(std::type_index(typeid(T)));
-        bool stale = slot.engine != tobbin::Engine::current().id();
+        bool stale = tobbin::Engine::changedSince(slot.engine);
         for (auto& r : slot.assets)
             stale = stale || !r;
         if (stale) {
             slot.assets.clear();
-            slot.engine = tobbin::Engine::current().id();
             for (T* a : tobbin::Engine::current().resources().loadAll<T>(T::staticType().name)) {
                 a->Init();
                 slot.assets.emplace_back(a);
