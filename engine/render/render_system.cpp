@@ -134,19 +134,28 @@ int RenderSystem::sortingLayer(const Renderer& r) {
     return std::max(0, engine_.project().sortingLayerIndex("Default"));
 }
 
-void RenderSystem::prepareFirstFrame() {
-    if (!renderer_)
-        return;
+void RenderSystem::gather() {
     SDL_GetRendererOutputSize(renderer_.get(), &width_, &height_);
     cameras_ = Camera::allCameras();
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     if (views_.size() < cameras_.size()) {
         views_.resize(cameras_.size());
         near_.resize(cameras_.size());
     }
+    // The pictures of renderers new this frame are read in parallel before anything asks for them.
     for (Renderer* fresh : fresh_)
         fresh->requestArt();
-    for (std::size_t c = 0; c < cameras_.size(); ++c) {
+    fresh_.clear();
+    for (std::size_t c = 0; c < cameras_.size(); ++c)
         collect(*cameras_[c], views_[c], near_[c]);
+}
+
+void RenderSystem::prepareFirstFrame() {
+    if (!renderer_)
+        return;
+    gather();
+    for (std::size_t c = 0; c < cameras_.size(); ++c) {
         const RenderContext ctx = contextFor(*cameras_[c]);
         for (const Item& item : views_[c])
             item.renderer->prepare(ctx);
@@ -174,24 +183,12 @@ void RenderSystem::render() {
     if (!renderer_)
         return;
     SDL_Renderer* r = renderer_.get();
-    SDL_GetRendererOutputSize(r, &width_, &height_);
     drawn_ = 0;
-    cameras_ = Camera::allCameras();
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    if (views_.size() < cameras_.size()) {
-        views_.resize(cameras_.size());
-        near_.resize(cameras_.size());
-    }
-    // The pictures of renderers new this frame are read in parallel before anything asks for them.
-    for (Renderer* fresh : fresh_)
-        fresh->requestArt();
-    fresh_.clear();
-    // What each camera draws; the last renderer that covers the whole view hides everything before it.
+    gather();
+    // The last renderer that covers the whole view hides everything before it.
     std::size_t firstCamera = 0, firstItem = 0;
     bool covered = false;
-    for (std::size_t c = 0; c < cameras_.size(); ++c) {
-        collect(*cameras_[c], views_[c], near_[c]);
+    for (std::size_t c = 0; c < cameras_.size(); ++c)
         for (std::size_t i = views_[c].size(); i-- > 0;)
             if (views_[c][i].renderer->coversView()) {
                 firstCamera = c;
@@ -199,7 +196,6 @@ void RenderSystem::render() {
                 covered = true;
                 break;
             }
-    }
     // A screen that the first camera drawn clears (or a cover paints) needs no clearing of its own.
     const bool clears =
         !cameras_.empty() && cameras_[firstCamera]->clearFlags == CameraClearFlags::SolidColor;

@@ -92,6 +92,9 @@ private:
         int id;
         Renderer* renderer;
     };
+    // The output size, the cameras in depth order and what each sees; the pictures of renderers new since
+    // the last frame asked for.
+    void gather();
     // The renderers the camera sees, in drawing order, and those within half a view of its edges.
     void collect(const Camera& camera, std::vector<Item>& items, std::vector<Renderer*>& near);
     // Asks for the pictures of what is not drawn this frame but may be soon: whatever the cover hides and
