@@ -7,8 +7,43 @@
 #include "engine/core/scene.hpp"
 
 #include <algorithm>
+#include <deque>
 
 namespace tobbin {
+
+namespace {
+// Lists kept between calls, so that showing and hiding things allocates nothing once warm. A hook may show
+// or hide other things while a list is in use: each level of that nesting takes a list of its own.
+template <class T> class ScratchLists {
+public:
+    class Lease {
+    public:
+        explicit Lease(ScratchLists& owner) : owner_(owner) {
+            if (owner_.used_ == owner_.lists_.size())
+                owner_.lists_.emplace_back(); // a deque: the lists in use stay where they are
+            list_ = &owner_.lists_[owner_.used_++];
+        }
+        ~Lease() {
+            list_->clear();
+            --owner_.used_;
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        std::vector<T>& list() { return *list_; }
+
+    private:
+        ScratchLists& owner_;
+        std::vector<T>* list_;
+    };
+
+private:
+    std::deque<std::vector<T>> lists_;
+    std::size_t used_ = 0;
+};
+
+thread_local ScratchLists<GameObject*> changedLists;
+thread_local ScratchLists<Ref<GameObject>> hookedLists;
+} // namespace
 
 // ---- GameObject ---------------------------------------------------------------------------------------
 
@@ -83,9 +118,9 @@ void GameObject::setScene(Scene* s) {
 }
 
 void GameObject::refreshActive() {
-    std::vector<GameObject*> changed;
-    collectActiveChanges(changed);
-    runActiveHooks(changed);
+    ScratchLists<GameObject*>::Lease changed(changedLists);
+    collectActiveChanges(changed.list());
+    runActiveHooks(changed.list());
 }
 
 // Flags of the whole subtree change first, so a hook can already see every object that is becoming active.
@@ -101,7 +136,9 @@ void GameObject::collectActiveChanges(std::vector<GameObject*>& changed) {
 }
 
 void GameObject::runActiveHooks(const std::vector<GameObject*>& changed) {
-    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
+    ScratchLists<Ref<GameObject>>::Lease lease(hookedLists);
+    std::vector<Ref<GameObject>>& refs = lease.list();
+    refs.assign(changed.begin(), changed.end());
     for (std::size_t k = 0; k < refs.size(); ++k) {
         GameObject* g = refs[k].get();
         if (!g)

@@ -141,14 +141,13 @@ bool ChangeLight::AlwaysLit(const GameObject& go) const {
 }
 
 void ChangeLight::ChangeColorWithLight(std::vector<tobbin::Ref<GameObject>>& pList) {
-    std::erase_if(pList, [](const auto& o) { return !o; });
     // Each listed thing picks its colour; what lies below it takes the same.
-    looseList_.refresh(pList, true,
-                       [](const GameObject& g, bool root) -> std::optional<const tobbin::Component*> {
-                           if (!root)
-                               return std::nullopt;
-                           return g.getComponent<ObjectAttach>();
-                       });
+    looseList_.pruneAndRefresh(pList, true,
+                               [](const GameObject& g, bool root) -> std::optional<const tobbin::Component*> {
+                                   if (!root)
+                                       return std::nullopt;
+                                   return g.getComponent<ObjectAttach>();
+                               });
     looseList_.paint(GSeason::Instance().LightByDay, GSeason::Instance().IsNight(), TintCache::lamps(),
                      [this](const PaintList::Point& p, const tobbin::Color&) {
                          return LightFor(*p.thing, static_cast<const ObjectAttach*>(p.by));

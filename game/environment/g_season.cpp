@@ -221,9 +221,9 @@ void GSeason::SetIsNight(bool night) {
 void GSeason::ChangeAmbiantLight() {
     FadeSky(isNight ? SkyboxDay : SkyboxNight, SkyColor());
     std::erase_if(blocksNightManager, [](const auto& b) { return !b; });
-    const auto blocks = blocksNightManager; // a repaint may register more
-    for (const auto& b : blocks)
-        if (b) {
+    // A repaint may register more blocks: those registered now are repainted.
+    for (std::size_t i = 0, n = blocksNightManager.size(); i < n && i < blocksNightManager.size(); ++i)
+        if (NightByBlocks* b = blocksNightManager[i].get()) {
             b->SwitchColor(StreetLight());
             b->SwitchLights();
         }

@@ -101,20 +101,17 @@ void NightByBlocks::SwitchColor(const tobbin::Color& pColorTarget) {
         movableList_.invalidate();
         listedLayer_ = layer;
     }
-    // Destroyed things (eaten, binned) leave the lists here: a destroy changes the trees.
-    const auto gone = [](const auto& r) { return !r; };
-    std::erase_if(OutsideObjects, gone);
-    fixedList_.refresh(OutsideObjects);
+    // Destroyed things (eaten, binned) leave the lists here.
+    fixedList_.pruneAndRefresh(OutsideObjects);
     fixedList_.paint(pColorTarget, night, TintCache::blocks());
-    std::erase_if(TmpOutsideObjects, gone);
-    movableList_.refresh(TmpOutsideObjects, true,
-                         [&](const GameObject& g, bool) -> std::optional<const tobbin::Component*> {
-                             if (g.layer() == layer)
-                                 return nullptr;
-                             if (auto* attach = registeredComponent<ObjectAttach>(g))
-                                 return attach;
-                             return std::nullopt;
-                         });
+    movableList_.pruneAndRefresh(TmpOutsideObjects, true,
+                                 [&](const GameObject& g, bool) -> std::optional<const tobbin::Component*> {
+                                     if (g.layer() == layer)
+                                         return nullptr;
+                                     if (auto* attach = registeredComponent<ObjectAttach>(g))
+                                         return attach;
+                                     return std::nullopt;
+                                 });
     if (!night) {
         movableList_.paint(pColorTarget, night, TintCache::blocks());
         return;

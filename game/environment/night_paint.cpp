@@ -132,6 +132,8 @@ void PaintList::finish() {
     valid_ = true;
     if (tinting_ != Tinting::OwnMaterials)
         return;
+    if (own_.size() < points_.size()) // never fewer: the paint holds pointers to them
+        own_.resize(points_.size());
     // The renderers that may be on the own materials now; those of the last list that are not leave them.
     const auto key = [](const tobbin::Ref<tobbin::Renderer>& r) {
         return std::pair(r.rawSlot(), r.rawGeneration());
@@ -139,7 +141,7 @@ void PaintList::finish() {
     const auto before = [&](const auto& a, const auto& b) { return key(a) < key(b); };
     std::vector<tobbin::Ref<tobbin::Renderer>> listed;
     for (const Step& s : steps_)
-        if (s.kind == Kind::Shared && s.point == 0)
+        if (s.kind == Kind::Shared)
             listed.emplace_back(s.renderer);
     std::sort(listed.begin(), listed.end(), before);
     for (const auto& r : onOwn_)
@@ -162,18 +164,22 @@ void PaintList::paintSteps(bool night, TintCache& cache) {
     // A thing no longer listed keeps the colour it has, on the cache's material of that colour.
     for (const auto& gone : departed_)
         if (tobbin::Renderer* r = gone.get())
-            for (const auto& m : own_)
-                if (m && r->sharedMaterial() == m.get())
-                    r->setSharedMaterial(cache.material(m->effect, m->getColor("_Color"), m.get()));
+            for (const auto& point : own_)
+                for (const auto& m : point)
+                    if (m && r->sharedMaterial() == m.get())
+                        r->setSharedMaterial(cache.material(m->effect, m->getColor("_Color"), m.get()));
     departed_.clear();
     std::fill(found_.begin(), found_.end(), Found{});
-    for (const auto& m : own_)
-        if (m)
-            m->setColor("_Color", colours_[0]);
+    for (std::size_t p = 0; p < own_.size() && p < colours_.size(); ++p)
+        for (const auto& m : own_[p])
+            if (m)
+                m->setColor("_Color", colours_[p]);
     for (Step& s : steps_) {
         if (s.kind == Kind::Kept || s.kind == Kind::NightOnly)
             continue;
         const tobbin::Material* shared = s.renderer->sharedMaterial();
+        if (s.given && shared == s.given && tinting_ == Tinting::OwnMaterials)
+            continue; // still on the list's material, whose colour is set
         const tobbin::MaterialEffect effect =
             shared == s.given ? static_cast<tobbin::MaterialEffect>(s.givenEffect)
                               : (shared ? shared->effect : tobbin::MaterialEffect::Sprite);
@@ -186,8 +192,8 @@ void PaintList::paintSteps(bool night, TintCache& cache) {
         }
         Found& f = found_[s.point];
         if (!f.material || f.effect != static_cast<int>(effect))
-            f = {s.point == 0 && tinting_ == Tinting::OwnMaterials ? &ownMaterial(effect, c, shared)
-                                                                   : &cache.material(effect, c, shared),
+            f = {tinting_ == Tinting::OwnMaterials ? &ownMaterial(s.point, effect, c, shared)
+                                                   : &cache.material(effect, c, shared),
                  static_cast<int>(effect)};
         if (shared != f.material->get())
             s.renderer->setSharedMaterial(*f.material);
@@ -197,9 +203,11 @@ void PaintList::paintSteps(bool night, TintCache& cache) {
     showNightOnly(night);
 }
 
-const std::shared_ptr<tobbin::Material>&
-PaintList::ownMaterial(tobbin::MaterialEffect effect, const tobbin::Color& c, const tobbin::Material* like) {
-    auto& m = own_[static_cast<std::size_t>(effect)];
+const std::shared_ptr<tobbin::Material>& PaintList::ownMaterial(std::uint32_t point,
+                                                                tobbin::MaterialEffect effect,
+                                                                const tobbin::Color& c,
+                                                                const tobbin::Material* like) {
+    auto& m = own_[point][static_cast<std::size_t>(effect)];
     if (!m) {
         m = like ? std::make_shared<tobbin::Material>(*like) : std::make_shared<tobbin::Material>();
         m->setColor("_Color", c);

@@ -93,9 +93,10 @@ void paintTree(tobbin::GameObject* go, const tobbin::Color& c, bool night, TintC
 // roots are other ones.
 class PaintList {
 public:
-    // How the things that take the colour given to a paint are tinted: with the cache's material of the
-    // colour, or with materials of the list's own whose colour each paint sets, so that a repaint leaves
-    // things already on them as they are (for lists painted in the street's light of the time of day).
+    // How the things that take a shared material are tinted: with the cache's material of their colour, or
+    // with materials of the list's own, one set per point, whose colour each paint sets, so that a repaint
+    // leaves things already on them as they are (for lists painted in the street's light of the time of
+    // day).
     enum class Tinting : std::uint8_t { Cache, OwnMaterials };
     explicit PaintList(Tinting tinting = Tinting::Cache) : tinting_(tinting) {}
 
@@ -153,6 +154,21 @@ public:
         if (!current(roots, withRoots))
             rebuild(roots, withRoots);
     }
+    // Takes destroyed things out of roots and lists the trees again, when they changed: only a change of the
+    // trees destroys a thing, so while they are as listed no root can have gone.
+    template <class IsPoint>
+    void pruneAndRefresh(std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots,
+                         const IsPoint& isPoint) {
+        if (current(roots, withRoots))
+            return;
+        std::erase_if(roots, [](const auto& r) { return !r; });
+        rebuild(roots, withRoots, isPoint);
+    }
+    void pruneAndRefresh(std::vector<tobbin::Ref<tobbin::GameObject>>& roots) {
+        pruneAndRefresh(roots, true, [](const tobbin::GameObject&, bool) {
+            return std::optional<const tobbin::Component*>();
+        });
+    }
     // The next refresh lists the trees again (what isPoint says has changed).
     void invalidate() { valid_ = false; }
 
@@ -177,8 +193,9 @@ private:
     void start(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots);
     void finish();
     void paintSteps(bool night, TintCache& cache);
-    const std::shared_ptr<tobbin::Material>&
-    ownMaterial(tobbin::MaterialEffect effect, const tobbin::Color& c, const tobbin::Material* like);
+    const std::shared_ptr<tobbin::Material>& ownMaterial(std::uint32_t point, tobbin::MaterialEffect effect,
+                                                         const tobbin::Color& c,
+                                                         const tobbin::Material* like);
     // The kind of a thing by its markers, and its renderer.
     static Kind kindOf(const tobbin::GameObject& go);
     void list(tobbin::GameObject& go, Kind kind, std::uint32_t point);
@@ -207,9 +224,10 @@ private:
         int effect = 0;
     };
     std::vector<Found> found_{Found{}};
-    // With Tinting::OwnMaterials, by effect: copies of the first material of that effect found.
+    // With Tinting::OwnMaterials, per point and by effect: copies of the first material of that effect found
+    // there. Kept when a new list has fewer points, so that what is still on them is found.
     Tinting tinting_;
-    std::array<std::shared_ptr<tobbin::Material>, 4> own_;
+    std::vector<std::array<std::shared_ptr<tobbin::Material>, 4>> own_;
     // The renderers listed to take them, and those of earlier lists that left since the last paint.
     std::vector<tobbin::Ref<tobbin::Renderer>> onOwn_, departed_;
     // What the list was made from.

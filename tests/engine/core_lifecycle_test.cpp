@@ -214,6 +214,29 @@ TEST_F(Handles, StateKeptBeyondAnEngineSeesEachNewEngineOnce) {
     EXPECT_FALSE(Engine::changedSince(seen));
 }
 
+// Shows another thing when it is enabled: an activation within an activation.
+class Revealer : public Component {
+    TOBBIN_TYPE(Revealer, Component)
+    Ref<GameObject> target;
+    void OnEnable() override {
+        if (target)
+            target->setActive(true);
+    }
+};
+TOBBIN_REGISTER(Revealer) {}
+
+TEST_F(Handles, AHookThatShowsAnotherThingLetsTheRestOfTheActivationRun) {
+    journal().clear();
+    Scene* s = loadJson(parentChild(false));
+    GameObject* shown = GameObject::create("S");
+    shown->setActive(false);
+    shown->addComponent<Probe>()->label = "S";
+    s->roots()[0]->addComponent<Revealer>()->target = shown;
+    s->roots()[0]->setActive(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"P.Awake", "P.OnEnable", "S.Awake", "S.OnEnable",
+                                                   "C.Awake", "C.OnEnable"}));
+}
+
 using Lookups = EngineTest;
 
 TEST_F(Lookups, ChildrenDepthFirstParentsUpwardAndInactiveOnRequest) {

@@ -2,6 +2,7 @@
 // movable things, and a whole block repainted at nightfall; movable things handed from block to block.
 
 #include "engine/physics/collider2d.hpp"
+#include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/environment/g_season.hpp"
@@ -113,10 +114,34 @@ TEST_F(Night, NightfallRepaintsTheStreetAndKeepsMarkedThings) {
     expectColor(tint("Body"), season.characterWithoutLight, "character body");
     expectColor(tint("Apple"), season.objectWithoutLight, "apple");
 
+    const tobbin::Material* body = renderer("Body").sharedMaterial();
     season.SetIsNight(false);
     for (const char* name : {"Street", "House", "FloorTiles", "Body", "Apple"})
         expectColor(tint(name), season.LightByDay, name);
     EXPECT_FALSE(glow()->activeSelf());
+    EXPECT_EQ(renderer("Body").sharedMaterial(), body)
+        << "a switch colours the block's materials, not its things";
+}
+
+TEST_F(Night, AMovableThingThatLeavesTheBlockKeepsItsColourOnTheCachesMaterial) {
+    restartAt("2026-07-14T12:00");
+    street();
+    GSeason& season = GSeason::Instance();
+    season.SetIsNight(true);
+    for (const char* name : {"Apple", "Body"}) {
+        SCOPED_TRACE(name);
+        GameObject* thing = GameObject::find(name);
+        while (thing->parent() != GameObject::find("Block"))
+            thing = thing->parent();
+        const Color unlit = tint(name);
+        block().RemoveObject(thing);
+        season.SetIsNight(!season.IsNight());
+        expectColor(tint(name), unlit, "no longer the block's to paint");
+        EXPECT_EQ(renderer(name).sharedMaterial(),
+                  TintCache::blocks().material(tobbin::MaterialEffect::Sprite, unlit, nullptr).get());
+        season.SetIsNight(true);
+    }
+    EXPECT_TRUE(block().TmpOutsideObjects.empty());
 }
 
 TEST_F(Night, ABlockStartingAtNightIsPaintedForTheNight) {
