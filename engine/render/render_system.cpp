@@ -128,9 +128,10 @@ int RenderSystem::sortingLayer(const Renderer& r) {
     int index = engine_.project().sortingLayerIndex(r.sortingLayerName);
     if (index >= 0)
         return index;
-    log::warnOnce("sorting-layer:" + r.sortingLayerName,
-                  fmt::format("{}: unknown sorting layer '{}'; drawing it on Default", r.gameObject().path(),
-                              r.sortingLayerName));
+    log::warnOnce("sorting-layer:" + r.sortingLayerName, [&] {
+        return fmt::format("{}: unknown sorting layer '{}'; drawing it on Default", r.gameObject().path(),
+                           r.sortingLayerName);
+    });
     return std::max(0, engine_.project().sortingLayerIndex("Default"));
 }
 

@@ -291,9 +291,10 @@ std::shared_ptr<Texture> Sprite::textureAt(int width, int height, bool settled, 
         surface = rasteriseSized(file, width, height);
     }
     if (!surface) {
-        log::warnOnce("sprite-size:" + path,
-                      fmt::format("Cannot rasterise {} at {} x {}: {}; drawing it scaled", path, width,
-                                  height, IMG_GetError()));
+        log::warnOnce("sprite-size:" + path, [&] {
+            return fmt::format("Cannot rasterise {} at {} x {}: {}; drawing it scaled", path, width, height,
+                               IMG_GetError());
+        });
         return texture;
     }
     return keep(surface, width, height, frame);

@@ -73,7 +73,8 @@ std::shared_ptr<Texture> TextCache::render(std::string_view utf8, const TextStyl
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(std::max(0, style.wrapWidth)));
     if (!s) {
-        log::warnOnce("text:" + text, fmt::format("Cannot draw the text \"{}\": {}", text, TTF_GetError()));
+        log::warnOnce("text:" + text,
+                      [&] { return fmt::format("Cannot draw the text \"{}\": {}", text, TTF_GetError()); });
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(s);
