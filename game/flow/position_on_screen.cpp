@@ -3,6 +3,10 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/ui/canvas.hpp"
+
+#include <algorithm>
 
 namespace Quendle::Tobbinvale {
 
@@ -12,7 +16,27 @@ TOBBIN_REGISTER(PositionOnScreen) {
     t.field("alignVertical", &PositionOnScreen::alignVertical);
     t.field("AdjusteSize", &PositionOnScreen::AdjusteSize);
     t.field("isLock", &PositionOnScreen::isLock);
+    t.field("scaleLike", &PositionOnScreen::scaleLike);
+    t.field("reach", &PositionOnScreen::reach);
     t.op("Adapt", &PositionOnScreen::Adapt);
+}
+
+namespace {
+// How much smaller than the height alone asks for the canvas draws on this screen: the world keeps its
+// height, so this is how much a thing of the world must shrink to keep its size against the canvas.
+float narrowing(const tobbin::CanvasScaler& scaler) {
+    const glm::vec2 screen(static_cast<float>(tobbin::Screen::width()),
+                           static_cast<float>(tobbin::Screen::height()));
+    if (!(screen.y > 0) || !(scaler.referenceResolution.y > 0))
+        return 1;
+    const float byHeight = screen.y / scaler.referenceResolution.y;
+    const float scale = scaler.scaleFor(screen);
+    return scale > 0 && scale < byHeight ? scale / byHeight : 1.0f;
+}
+} // namespace
+
+void PositionOnScreen::Awake() {
+    sceneScale_ = transform().localScale();
 }
 
 void PositionOnScreen::OnEnable() {
@@ -48,13 +72,25 @@ void PositionOnScreen::Adapt() {
         const float height = 2 * camera->orthographicSize;
         tr.setLocalScale({height * camera->aspect() * AdjusteSize / 100, height, 1});
         size = {tr.localScale().x, tr.localScale().y};
-    } else if (getComponent<tobbin::Renderer>()) {
-        size = {tr.localScale().x, tr.localScale().y};
+    } else {
+        if (scaleLike) {
+            const glm::vec3 scale = sceneScale_ * narrowing(*scaleLike);
+            if (tr.localScale() != scale)
+                tr.setLocalScale(scale);
+        }
+        if (getComponent<tobbin::Renderer>())
+            size = {tr.localScale().x, tr.localScale().y};
     }
     const glm::vec3 anchor = camera->viewportToWorldPoint(posScreen);
     const float h = alignHorizonal == Halign::LEFT ? 1.0f : alignHorizonal == Halign::CENTER ? 0.0f : -1.0f;
     const float v = alignVertical == Valign::TOP ? -1.0f : alignVertical == Valign::CENTER ? 0.0f : 1.0f;
-    tr.setPosition({anchor.x + h * size.x / 2, anchor.y + v * size.y / 2, tr.position().z});
+    glm::vec3 at(anchor.x + h * size.x / 2, anchor.y + v * size.y / 2, tr.position().z);
+    if (reach > 0) {
+        const float left = camera->viewportToWorldPoint({0, posScreen.y, posScreen.z}).x + reach;
+        const float right = camera->viewportToWorldPoint({1, posScreen.y, posScreen.z}).x - reach;
+        at.x = left < right ? std::clamp(at.x, left, right) : (left + right) / 2;
+    }
+    tr.setPosition(at);
 }
 
 } // namespace Quendle::Tobbinvale
