@@ -1,5 +1,6 @@
 #include "game/environment/night_paint.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
@@ -14,14 +15,24 @@ int tintKey(const tobbin::Color& c) {
            10000 * static_cast<int>(100 * c.b);
 }
 
+namespace {
+// The caches of the engine running now: an engine's materials are copies of its things' own, so each engine
+// starts with empty caches.
+TintCache& ofThisEngine(std::size_t which) {
+    static std::array<TintCache, 2> caches;
+    static std::array<std::uint64_t, 2> madeFor{};
+    if (tobbin::Engine::changedSince(madeFor[which]))
+        caches[which] = TintCache();
+    return caches[which];
+}
+} // namespace
+
 TintCache& TintCache::blocks() {
-    static TintCache cache;
-    return cache;
+    return ofThisEngine(0);
 }
 
 TintCache& TintCache::lamps() {
-    static TintCache cache;
-    return cache;
+    return ofThisEngine(1);
 }
 
 namespace {

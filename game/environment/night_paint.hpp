@@ -32,6 +32,8 @@ int tintKey(const tobbin::Color& c);
 
 class TintCache {
 public:
+    // The caches of the street blocks and of the lamps, for the engine running now: a new engine finds them
+    // empty.
     static TintCache& blocks();
     static TintCache& lamps();
 

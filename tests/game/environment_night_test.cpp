@@ -3,8 +3,10 @@
 
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/quad_renderer.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/texture.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/environment/night_by_blocks.hpp"
 #include "game/environment/night_paint.hpp"
@@ -168,6 +170,25 @@ TEST_F(Night, ColoursOfOneKeyShareAMaterialAndRepaintsMakeNoNewOnes) {
     for (int i = 0; i < 4; ++i)
         season.SetIsNight(i % 2 == 0);
     EXPECT_EQ(TintCache::blocks().size(), warm);
+}
+
+TEST_F(Night, EachEngineTintsWithMaterialsMadeFromItsOwnThings) {
+    // A picture quad painted green, then in the next engine another quad with another picture: a tinted
+    // material made in the first engine would draw the first picture.
+    for (unsigned char red : {0, 255}) {
+        SCOPED_TRACE(static_cast<int>(red));
+        restartAt("2026-07-14T12:00");
+        loadJson(
+            {{"objects", {cameraNode(), {{"name", "Sign"}, {"components", {{{"type", "QuadRenderer"}}}}}}}});
+        auto& quad = *GameObject::find("Sign")->getComponent<tobbin::QuadRenderer>();
+        auto picture = std::make_shared<tobbin::Material>();
+        const std::shared_ptr<tobbin::Texture> texture = tobbin::Texture::solid(2, 2, red, 0, 0);
+        picture->setTexture("_MainTex", texture);
+        quad.setSharedMaterial(picture);
+        NightByBlocks::SwitchColor(GameObject::find("Sign"), {0, 1, 0, 1}, false, false);
+        expectColor(quad.tint(), {0, 1, 0, 1}, "sign");
+        EXPECT_EQ(quad.sharedMaterial()->getTexture("_MainTex").get(), texture.get());
+    }
 }
 
 TEST_F(Night, DestroyedAndRepeatedThingsLeaveTheBlockLists) {
