@@ -111,7 +111,8 @@ void BM_PlainPaint(benchmark::State& state) {
         isNight = !isNight;
         const tobbin::Color c = isNight ? season.LightOutsideByNight : season.LightByDay;
         for (auto* r : renderers)
-            Quendle::Tobbinvale::TintCache::blocks().paint(*r, c);
+            Quendle::Tobbinvale::TintCache::blocks().paint(
+                *r, Quendle::Tobbinvale::paintKind(r->gameObject()), c);
     }
 }
 

@@ -45,7 +45,35 @@ bool ownMaterialName(std::string_view name) {
     }
     return false;
 }
+
+tobbin::MaterialEffect effectOf(const tobbin::Material* m) {
+    return m ? m->effect : tobbin::MaterialEffect::Sprite;
+}
+
+// Paints what takes no shared tinted material: true when r is done with (a thing that keeps its colours, an
+// effect quad, which is never painted, or a thing that colours its own material).
+bool paintedApart(tobbin::Renderer& r, PaintKind kind, tobbin::MaterialEffect effect,
+                  const tobbin::Color& c) {
+    if (!takesColour(kind) || effect == tobbin::MaterialEffect::Overlay ||
+        effect == tobbin::MaterialEffect::Wipe)
+        return true;
+    if (kind == PaintKind::Own) {
+        r.material()->setColor("_Color", c);
+        return true;
+    }
+    return false;
+}
 } // namespace
+
+PaintKind paintKind(const tobbin::GameObject& go) {
+    using namespace std::string_view_literals;
+    const std::string_view tag = go.tag(); // lengths first: most things carry no marker
+    if (tag == "LighterThanNight"sv)
+        return PaintKind::Kept;
+    if (tag == "DiplayDuringNight"sv)
+        return PaintKind::NightOnly;
+    return ownMaterialName(go.name()) ? PaintKind::Own : PaintKind::Shared;
+}
 
 const std::shared_ptr<tobbin::Material>&
 TintCache::material(tobbin::MaterialEffect effect, const tobbin::Color& c, const tobbin::Material* like) {
@@ -62,35 +90,25 @@ TintCache::material(tobbin::MaterialEffect effect, const tobbin::Color& c, const
     return slot;
 }
 
-void TintCache::paint(tobbin::Renderer& r, const tobbin::Color& c) {
+void TintCache::paint(tobbin::Renderer& r, PaintKind kind, const tobbin::Color& c) {
     const tobbin::Material* shared = r.sharedMaterial();
-    const tobbin::MaterialEffect effect = shared ? shared->effect : tobbin::MaterialEffect::Sprite;
-    if (effect == tobbin::MaterialEffect::Overlay || effect == tobbin::MaterialEffect::Wipe)
+    const tobbin::MaterialEffect effect = effectOf(shared);
+    if (paintedApart(r, kind, effect, c))
         return;
-    if (ownMaterialName(r.gameObject().name())) {
-        r.material()->setColor("_Color", c);
-        return;
-    }
     const std::shared_ptr<tobbin::Material>& m = material(effect, c, shared);
     if (shared != m.get())
         r.setSharedMaterial(m);
 }
 
-bool paintable(tobbin::GameObject& go, bool night) {
-    using namespace std::string_view_literals;
-    const std::string_view tag = go.tag(); // lengths first: most things carry no marker
-    if (tag == "LighterThanNight"sv)
-        return false;
-    if (tag == "DiplayDuringNight"sv) {
+bool paintable(tobbin::GameObject& go, PaintKind kind, bool night) {
+    if (kind == PaintKind::NightOnly)
         go.setActive(night);
-        return false;
-    }
-    return true;
+    return takesColour(kind);
 }
 
-void paintRenderer(tobbin::GameObject& go, const tobbin::Color& c, TintCache& cache) {
+void paintRenderer(tobbin::GameObject& go, PaintKind kind, const tobbin::Color& c, TintCache& cache) {
     if (auto* r = registeredComponent<tobbin::Renderer>(go))
-        cache.paint(*r, c);
+        cache.paint(*r, kind, c);
 }
 
 void paintTree(tobbin::GameObject* go, const tobbin::Color& c, bool night, TintCache& cache) {
@@ -101,18 +119,8 @@ void paintTree(tobbin::GameObject* go, const tobbin::Color& c, bool night, TintC
 
 namespace Quendle::Tobbinvale {
 
-PaintList::Kind PaintList::kindOf(const tobbin::GameObject& go) {
-    using namespace std::string_view_literals;
-    const std::string_view tag = go.tag();
-    if (tag == "LighterThanNight"sv)
-        return Kind::Kept;
-    if (tag == "DiplayDuringNight"sv)
-        return Kind::NightOnly;
-    return ownMaterialName(go.name()) ? Kind::Own : Kind::Shared;
-}
-
-void PaintList::list(tobbin::GameObject& go, Kind kind, std::uint32_t point) {
-    if (kind == Kind::NightOnly)
+void PaintList::list(tobbin::GameObject& go, PaintKind kind, std::uint32_t point) {
+    if (kind == PaintKind::NightOnly)
         nightOnly_.emplace_back(&go);
     if (auto* r = registeredComponent<tobbin::Renderer>(go))
         steps_.push_back({r, kind, point});
@@ -152,7 +160,7 @@ void PaintList::finish() {
     const auto before = [&](const auto& a, const auto& b) { return key(a) < key(b); };
     std::vector<tobbin::Ref<tobbin::Renderer>> listed;
     for (const Step& s : steps_)
-        if (s.kind == Kind::Shared)
+        if (s.kind == PaintKind::Shared)
             listed.emplace_back(s.renderer);
     std::sort(listed.begin(), listed.end(), before);
     for (const auto& r : onOwn_)
@@ -186,21 +194,14 @@ void PaintList::paintSteps(bool night, TintCache& cache) {
             if (m)
                 m->setColor("_Color", colours_[p]);
     for (Step& s : steps_) {
-        if (s.kind == Kind::Kept || s.kind == Kind::NightOnly)
-            continue;
         const tobbin::Material* shared = s.renderer->sharedMaterial();
         if (s.given && shared == s.given && tinting_ == Tinting::OwnMaterials)
             continue; // still on the list's material, whose colour is set
         const tobbin::MaterialEffect effect =
-            shared == s.given ? static_cast<tobbin::MaterialEffect>(s.givenEffect)
-                              : (shared ? shared->effect : tobbin::MaterialEffect::Sprite);
-        if (effect == tobbin::MaterialEffect::Overlay || effect == tobbin::MaterialEffect::Wipe)
-            continue;
+            shared == s.given ? static_cast<tobbin::MaterialEffect>(s.givenEffect) : effectOf(shared);
         const tobbin::Color& c = colours_[s.point];
-        if (s.kind == Kind::Own) {
-            s.renderer->material()->setColor("_Color", c);
+        if (paintedApart(*s.renderer, s.kind, effect, c))
             continue;
-        }
         Found& f = found_[s.point];
         if (!f.material || f.effect != static_cast<int>(effect))
             f = {tinting_ == Tinting::OwnMaterials ? &ownMaterial(s.point, effect, c, shared)

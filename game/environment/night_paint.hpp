@@ -30,6 +30,19 @@ namespace Quendle::Tobbinvale {
 // int(100 r) + 100 int(100 g) + 10000 int(100 b), each product truncated.
 int tintKey(const tobbin::Color& c);
 
+// What the markers above make of one thing.
+enum class PaintKind : std::uint8_t {
+    Shared,    // takes a shared tinted material
+    Own,       // "Floor" or "FX" in its name: colours its own material
+    Kept,      // "LighterThanNight": keeps its colours; nothing below it is painted
+    NightOnly, // "DiplayDuringNight": shown at night, hidden by day; nothing below it is painted
+};
+PaintKind paintKind(const tobbin::GameObject& go);
+// Whether a thing of kind takes a colour, and so what lies below it.
+constexpr bool takesColour(PaintKind kind) {
+    return kind == PaintKind::Shared || kind == PaintKind::Own;
+}
+
 class TintCache {
 public:
     // The caches of the street blocks and of the lamps, for the engine running now: a new engine finds them
@@ -37,8 +50,8 @@ public:
     static TintCache& blocks();
     static TintCache& lamps();
 
-    // Paints one renderer by the rules above.
-    void paint(tobbin::Renderer& r, const tobbin::Color& c);
+    // Paints one renderer, of a thing of kind, by the rules above.
+    void paint(tobbin::Renderer& r, PaintKind kind, const tobbin::Color& c);
     // The tinted material of colour c for renderers drawing with effect; made on first use as a copy of like
     // (a plain material without one).
     const std::shared_ptr<tobbin::Material>& material(tobbin::MaterialEffect effect, const tobbin::Color& c,
@@ -67,22 +80,24 @@ template <class T> T* registeredComponent(const tobbin::GameObject& go) {
     return nullptr;
 }
 
-// The markers of one thing: false when it and its subtree are not to be painted (a "DiplayDuringNight"
-// thing is shown or hidden here).
-bool paintable(tobbin::GameObject& go, bool night);
+// Whether a thing of kind and its subtree are painted (a night-only thing is shown or hidden here).
+bool paintable(tobbin::GameObject& go, PaintKind kind, bool night);
 
 // Paints one thing's renderer, if it has one, through cache.
-void paintRenderer(tobbin::GameObject& go, const tobbin::Color& c, TintCache& cache);
+void paintRenderer(tobbin::GameObject& go, PaintKind kind, const tobbin::Color& c, TintCache& cache);
 
 // Paints go and everything below it by the markers above. recolour(thing, c) gives the colour of one thing
 // from the colour its parent was given; the thing's children inherit what it returns.
 template <class Recolour>
 void paintTree(tobbin::GameObject* go, tobbin::Color c, bool night, TintCache& cache,
                const Recolour& recolour) {
-    if (!go || !paintable(*go, night))
+    if (!go)
+        return;
+    const PaintKind kind = paintKind(*go);
+    if (!paintable(*go, kind, night))
         return;
     c = recolour(*go, c);
-    paintRenderer(*go, c, cache);
+    paintRenderer(*go, kind, c, cache);
     for (tobbin::GameObject* child : go->children())
         paintTree(child, c, night, cache, recolour);
 }
@@ -102,12 +117,6 @@ public:
     enum class Tinting : std::uint8_t { Cache, OwnMaterials };
     explicit PaintList(Tinting tinting = Tinting::Cache) : tinting_(tinting) {}
 
-    enum class Kind : std::uint8_t {
-        Shared,    // takes a shared tinted material
-        Own,       // "Floor" or "FX" in its name: colours its own material
-        Kept,      // "LighterThanNight": keeps its colours; nothing below it is listed
-        NightOnly, // "DiplayDuringNight": shown at night, hidden by day; nothing below it is listed
-    };
     // A thing that picks its colour itself, from the colour of the point above it. Point 0 stands for the
     // colour the paint is given (no thing).
     struct Point {
@@ -119,7 +128,7 @@ public:
     // A listed renderer and the point it takes its colour from.
     struct Step {
         tobbin::Renderer* renderer;
-        Kind kind;
+        PaintKind kind;
         std::uint32_t point;
         // The tinted material the last paint gave it, so that its effect is known without a look at it.
         const tobbin::Material* given = nullptr;
@@ -198,20 +207,19 @@ private:
     const std::shared_ptr<tobbin::Material>& ownMaterial(std::uint32_t point, tobbin::MaterialEffect effect,
                                                          const tobbin::Color& c,
                                                          const tobbin::Material* like);
-    // The kind of a thing by its markers, and its renderer.
-    static Kind kindOf(const tobbin::GameObject& go);
-    void list(tobbin::GameObject& go, Kind kind, std::uint32_t point);
+    // A thing of kind, and its renderer.
+    void list(tobbin::GameObject& go, PaintKind kind, std::uint32_t point);
 
     template <class IsPoint>
     void add(tobbin::GameObject& go, std::uint32_t point, bool root, const IsPoint& isPoint) {
-        const Kind kind = kindOf(go);
-        if (kind == Kind::Shared || kind == Kind::Own)
+        const PaintKind kind = paintKind(go);
+        if (takesColour(kind))
             if (const std::optional<const tobbin::Component*> by = isPoint(go, root)) {
                 points_.push_back({&go, *by, point});
                 point = static_cast<std::uint32_t>(points_.size() - 1);
             }
         list(go, kind, point);
-        if (kind == Kind::Shared || kind == Kind::Own)
+        if (takesColour(kind))
             for (tobbin::GameObject* child : go.children())
                 add(*child, point, false, isPoint);
     }

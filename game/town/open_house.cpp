@@ -135,7 +135,7 @@ void OpenHouse::PaintFront(GameObject& target, const tobbin::Color& c, bool nigh
     frontList_.refresh(paintedRoot_, false);
     for (const PaintList::Step& step : frontList_.steps()) {
         tobbin::Renderer* r = step.renderer;
-        if (step.kind == PaintList::Kind::Shared) {
+        if (step.kind == PaintKind::Shared) {
             if (!pOwnMat) {
                 tobbin::Material* shared = r->sharedMaterial();
                 pOwnMat = shared ? std::make_shared<tobbin::Material>(*shared)
