@@ -265,6 +265,31 @@ TEST_F(Night, WhatChangedInTheTreesSinceTheLastSwitchIsPaintedAtTheNext) {
     }
 }
 
+TEST_F(Night, AThingMovedToAnotherPointOfTheBlockTakesThatPointsColour) {
+    restartAt("2026-07-14T21:00");
+    street();
+    GSeason& season = GSeason::Instance();
+    const Color character = season.characterWithoutLight, object = season.objectWithoutLight;
+    GameObject& apple = *GameObject::find("Apple");
+    // The head goes from the character to the apple; a shine and a leaf that keeps its colours join it.
+    GameObject::find("Head")->transform().setParent(&apple.transform());
+    GameObject* shine = GameObject::create("FX_Shine");
+    GameObject* leaf = GameObject::create("Leaf");
+    leaf->setTag("LighterThanNight");
+    for (GameObject* added : {shine, leaf}) {
+        added->addComponent<tobbin::SpriteRenderer>();
+        added->transform().setParent(&apple.transform());
+    }
+    season.SetIsNight(false);
+    season.SetIsNight(true);
+    expectColor(tint("Head"), object, "head, now the apple's");
+    expectColor(tint("FX_Shine"), object, "shine");
+    expectColor(leaf->getComponent<tobbin::Renderer>()->tint(), {1, 1, 1, 1}, "leaf");
+    expectColor(tint("Body"), character, "body");
+    expectColor(tint("ArmL"), character, "arm, still the character's");
+    EXPECT_NE(renderer("Head").sharedMaterial(), renderer("ArmL").sharedMaterial());
+}
+
 // A street of six-unit blocks laid out by the block manager, with an apple that a block hands on when it
 // leaves through an edge.
 class HandOver : public SharedTest {
