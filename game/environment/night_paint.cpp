@@ -46,16 +46,11 @@ bool ownMaterialName(std::string_view name) {
     return false;
 }
 
-tobbin::MaterialEffect effectOf(const tobbin::Material* m) {
-    return m ? m->effect : tobbin::MaterialEffect::Sprite;
-}
-
 // Paints what takes no shared tinted material: true when r is done with (a thing that keeps its colours, an
 // effect quad, which is never painted, or a thing that colours its own material).
 bool paintedApart(tobbin::Renderer& r, PaintKind kind, tobbin::MaterialEffect effect,
                   const tobbin::Color& c) {
-    if (!takesColour(kind) || effect == tobbin::MaterialEffect::Overlay ||
-        effect == tobbin::MaterialEffect::Wipe)
+    if (!takesColour(kind) || effectQuad(effect))
         return true;
     if (kind == PaintKind::Own) {
         r.material()->setColor("_Color", c);
@@ -64,6 +59,14 @@ bool paintedApart(tobbin::Renderer& r, PaintKind kind, tobbin::MaterialEffect ef
     return false;
 }
 } // namespace
+
+tobbin::MaterialEffect effectOf(const tobbin::Material* m) {
+    return m ? m->effect : tobbin::MaterialEffect::Sprite;
+}
+
+bool effectQuad(tobbin::MaterialEffect effect) {
+    return effect == tobbin::MaterialEffect::Overlay || effect == tobbin::MaterialEffect::Wipe;
+}
 
 PaintKind paintKind(const tobbin::GameObject& go) {
     using namespace std::string_view_literals;

@@ -38,6 +38,10 @@ enum class PaintKind : std::uint8_t {
     NightOnly, // "DiplayDuringNight": shown at night, hidden by day; nothing below it is painted
 };
 PaintKind paintKind(const tobbin::GameObject& go);
+// The effect of a renderer drawing with m (a plain sprite without one), and whether it is that of an effect
+// quad (overlay, wipe), which is never painted.
+tobbin::MaterialEffect effectOf(const tobbin::Material* m);
+bool effectQuad(tobbin::MaterialEffect effect);
 // Whether a thing of kind takes a colour, and so what lies below it.
 constexpr bool takesColour(PaintKind kind) {
     return kind == PaintKind::Shared || kind == PaintKind::Own;

@@ -135,6 +135,8 @@ void OpenHouse::PaintFront(GameObject& target, const tobbin::Color& c, bool nigh
     frontList_.refresh(paintedRoot_, false);
     for (const PaintList::Step& step : frontList_.steps()) {
         tobbin::Renderer* r = step.renderer;
+        if (effectQuad(effectOf(r->sharedMaterial())))
+            continue; // neither painted nor faded
         if (step.kind == PaintKind::Shared) {
             if (!pOwnMat) {
                 tobbin::Material* shared = r->sharedMaterial();

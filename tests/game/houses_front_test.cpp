@@ -2,6 +2,8 @@
 // the house and its doors across being switched off, the front in the street's light, EnableFront.
 
 #include "engine/physics/collider2d.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/quad_renderer.hpp"
 #include "game/characters/object_attach.hpp"
 #include "game/environment/g_season.hpp"
 #include "game/touch/animation_touch.hpp"
@@ -71,6 +73,19 @@ TEST_F(Houses, AFrontChildNamedFxKeepsItsOwnMaterialButItsChildrenFade) {
     EXPECT_EQ(pane->getComponent<tobbin::SpriteRenderer>()->sharedMaterial(), wall->sharedMaterial());
     EXPECT_NE(fx->getComponent<tobbin::SpriteRenderer>()->sharedMaterial(), wall->sharedMaterial());
     EXPECT_LT(wall->tint().a, 1);
+}
+
+TEST_F(Houses, AnEffectQuadOnTheFrontIsNeitherPaintedNorFaded) {
+    scene();
+    GameObject* cover = GameObject::create("Cover");
+    auto* quad = cover->addComponent<tobbin::QuadRenderer>();
+    quad->materialAsset = tobbin::AssetRef<tobbin::Material>("Effects/Overlay");
+    cover->transform().setParent(&front().transform(), false);
+    const tobbin::Material* overlay = quad->sharedMaterial();
+    house().OnTouch();
+    frames(3);
+    EXPECT_EQ(quad->sharedMaterial(), overlay);
+    EXPECT_FLOAT_EQ(quad->tint().a, 1);
 }
 
 TEST_F(Houses, ACharacterDroppedIntoAnOpenHouseGoesInsideStaysThereWhenItClosesAndComesOut) {
