@@ -197,6 +197,8 @@ void PaintList::paintSteps(bool night, TintCache& cache) {
             if (m)
                 m->setColor("_Color", colours_[p]);
     for (Step& s : steps_) {
+        if (!takesColour(s.kind))
+            continue; // without a look at the renderer: the street has many kept things
         const tobbin::Material* shared = s.renderer->sharedMaterial();
         if (s.given && shared == s.given && tinting_ == Tinting::OwnMaterials)
             continue; // still on the list's material, whose colour is set

@@ -135,17 +135,18 @@ void OpenHouse::PaintFront(GameObject& target, const tobbin::Color& c, bool nigh
     frontList_.refresh(paintedRoot_, false);
     for (const PaintList::Step& step : frontList_.steps()) {
         tobbin::Renderer* r = step.renderer;
-        if (effectQuad(effectOf(r->sharedMaterial())))
+        tobbin::Material* shared = r->sharedMaterial();
+        if (step.kind == PaintKind::Shared && shared && shared == pOwnMat.get())
+            continue; // on the front's material, whose colour is set
+        if (effectQuad(effectOf(shared)))
             continue; // neither painted nor faded
         if (step.kind == PaintKind::Shared) {
             if (!pOwnMat) {
-                tobbin::Material* shared = r->sharedMaterial();
                 pOwnMat = shared ? std::make_shared<tobbin::Material>(*shared)
                                  : std::make_shared<tobbin::Material>();
                 pOwnMat->setColor("_Color", c);
             }
-            if (r->sharedMaterial() != pOwnMat.get())
-                r->setSharedMaterial(pOwnMat);
+            r->setSharedMaterial(pOwnMat);
             continue;
         }
         // Night-only things (lit windows), kept and FX things keep their own colour and fade with the front.
