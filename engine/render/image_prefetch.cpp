@@ -1,6 +1,7 @@
 #include "engine/render/image_prefetch.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/render/pixel_work.hpp"
 #include "engine/render/sprite.hpp"
 
 #include <SDL.h>
@@ -111,7 +112,7 @@ void ImagePrefetch::queue(Job job, When when) {
 
 void ImagePrefetch::startWorkers() {
     // Workers start with the first request: up to four, leaving a core to the main thread.
-    const std::size_t wanted = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 5) - 1;
+    const std::size_t wanted = std::clamp<std::size_t>(pixel_work::usableCores(), 2, 5) - 1;
     while (workers_.size() <
            std::min(wanted, queue_.size() + ahead_.size() + later_.size() + inFlight_.size()))
         workers_.emplace_back([this] { work(); });

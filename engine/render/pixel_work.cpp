@@ -8,6 +8,7 @@
 #include <vector>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -31,7 +32,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             if (threads_.empty()) {
-                const unsigned cores = std::thread::hardware_concurrency();
+                const unsigned cores = usableCores();
                 const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 6u);
                 for (unsigned i = 0; i < count; ++i)
                     threads_.emplace_back([this] { work(); });
@@ -95,6 +96,15 @@ Workers& workers() {
 }
 
 } // namespace
+
+unsigned usableCores() {
+#ifdef __linux__
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void queue(std::function<void()> task) {
     workers().queue(std::move(task));

@@ -11,6 +11,10 @@
 
 namespace tobbin::pixel_work {
 
+// The cores this process may run on (its affinity, which a machine's core count overstates when the
+// process is held to a few of them), at least 1.
+unsigned usableCores();
+
 // Queues a task, held until the next start() (the end of a frame's drawing, so that the work does not
 // compete with it); run in the order queued.
 void queue(std::function<void()> task);
