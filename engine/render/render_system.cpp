@@ -176,6 +176,10 @@ void RenderSystem::prepareFirstFrame() {
     do
         makeReady();
     while (prefetch && prefetch->readOrWait());
+    // What the first frames bring into view is asked for now, ahead of the art held for later, and read
+    // while this frame is finished and the next ones drawn (twice: the first sees the sizes).
+    for (int pass = 0; pass < 2; ++pass)
+        prepareAhead(0, 0, {});
     makeReady();
     pixel_work::finish();
 }
@@ -210,7 +214,7 @@ void RenderSystem::render() {
         for (std::size_t i = c == firstCamera ? firstItem : 0; i < views_[c].size(); ++i)
             views_[c][i].renderer->prepare(ctx);
     }
-    prepareAhead(firstCamera, covered ? firstItem : 0);
+    prepareAhead(firstCamera, covered ? firstItem : 0, std::chrono::steady_clock::now() + kMakeAhead);
     for (std::size_t c = firstCamera; c < cameras_.size(); ++c)
         drawCamera(*cameras_[c], views_[c], c == firstCamera ? firstItem : 0, !(covered && c == firstCamera));
     pixel_work::start();
@@ -234,8 +238,8 @@ void RenderSystem::drawDebugLines(const RenderContext& ctx) {
     }
 }
 
-void RenderSystem::prepareAhead(std::size_t firstCamera, std::size_t firstItem) {
-    const auto until = std::chrono::steady_clock::now() + kMakeAhead;
+void RenderSystem::prepareAhead(std::size_t firstCamera, std::size_t firstItem,
+                                std::chrono::steady_clock::time_point until) {
     for (std::size_t c = 0; c < cameras_.size(); ++c) {
         RenderContext ctx = contextFor(*cameras_[c]);
         ctx.makeAheadUntil = until;

@@ -98,8 +98,9 @@ private:
     // The renderers the camera sees, in drawing order, and those within half a view of its edges.
     void collect(const Camera& camera, std::vector<Item>& items, std::vector<Renderer*>& near);
     // Asks for the pictures of what is not drawn this frame but may be soon: whatever the cover hides and
-    // what stands just outside the views; for kMakeAhead, makes ready those at hand.
-    void prepareAhead(std::size_t firstCamera, std::size_t firstItem);
+    // what stands just outside the views; until `until`, makes ready those at hand.
+    void prepareAhead(std::size_t firstCamera, std::size_t firstItem,
+                      std::chrono::steady_clock::time_point until);
     static constexpr std::chrono::microseconds kMakeAhead{3000};
     // Renderers on inactive objects (or disabled) near a view, a few each frame in turn: what a switch
     // shows at once (lit windows at night, a room opened) has its pictures made before it is shown.

@@ -1,7 +1,10 @@
 #include "engine/core/resources.hpp"
 #include "engine/platform/image_io.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/image_prefetch.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/render/svg_raster.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -97,6 +100,28 @@ TEST_F(ImagePrefetchTest, PicturesAheadAreReadAtOnceAndSizesNobodyWantsAreDroppe
     EXPECT_EQ(prefetch->takeIfReady(ball, 30, 30), nullptr) << "kept though nobody asked for it again";
     EXPECT_TRUE(prefetch->ready(crate)) << "pictures at their own size are kept until taken";
     SDL_FreeSurface(wanted);
+}
+
+// What stands just outside the first view is read before the first frames bring it in, not only once they
+// have begun (frames drawn back to back would reach it first).
+TEST_F(ImagePrefetchTest, TheFirstFramesPreparationAsksForWhatStandsJustOutsideTheView) {
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setPosition({0, 0, -10});
+    cam->addComponent<Camera>()->orthographicSize = 3.6f; // 100 pixels a unit: art at its own size
+    auto sprite = [](const char* path, float x) {
+        GameObject* g = GameObject::create(path);
+        g->transform().setPosition({x, 0, 0});
+        g->addComponent<SpriteRenderer>()->sprite = AssetRef<Sprite>(path);
+    };
+    sprite("art/sandbox/ball.svg", 0);     // in view
+    sprite("art/sandbox/crate.svg", 8.5f); // beyond the right edge (6.4), within half a view of it
+    RenderSystem::instance()->prepareFirstFrame();
+    auto* prefetch = ImagePrefetch::instance();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (prefetch->pending() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(prefetch->ready("art/sandbox/crate.svg"));
 }
 
 TEST_F(ImagePrefetchTest, TheSizeOfVectorArtIsReadWithoutRasterisingItAsTheRasteriserSizesIt) {
