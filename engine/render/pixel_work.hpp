@@ -3,6 +3,7 @@
 // What such work makes is the same whichever thread makes it and whenever it is done; callers draw the same
 // pixels another way until it is done, so that nothing drawn depends on how fast it was.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -24,21 +25,50 @@ void start();
 // tests).
 void finish();
 
-template <class F> std::shared_future<std::invoke_result_t<F>> run(F f) {
+namespace detail {
+// Work run once, by whichever thread comes to it first.
+class Once {
+public:
+    explicit Once(std::function<void()> work) : work_(std::move(work)) {}
+    void operator()() {
+        if (!begun_.exchange(true))
+            work_();
+    }
+
+private:
+    std::function<void()> work_;
+    std::atomic<bool> begun_{false};
+};
+} // namespace detail
+
+// The result of a task queued by run().
+template <class T> class Result {
+public:
+    bool valid() const { return future_.valid(); }
+    // Whether it is there (without waiting).
+    bool done() const {
+        return future_.valid() && future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    // The result, the task run on this thread when no worker has begun it yet (a frame that needs it now
+    // does not wait behind the work queued before it), else waited for.
+    const T& wait() const {
+        (*task_)();
+        return future_.get();
+    }
+
+private:
+    template <class F> friend Result<std::invoke_result_t<F>> run(F f);
+    std::shared_future<T> future_;
+    std::shared_ptr<detail::Once> task_;
+};
+
+template <class F> Result<std::invoke_result_t<F>> run(F f) {
     auto task = std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(f));
-    std::shared_future<std::invoke_result_t<F>> result = task->get_future().share();
-    queue([task] { (*task)(); });
+    Result<std::invoke_result_t<F>> result;
+    result.future_ = task->get_future().share();
+    result.task_ = std::make_shared<detail::Once>([task] { (*task)(); });
+    queue([once = result.task_] { (*once)(); });
     return result;
-}
-
-template <class T> bool done(const std::shared_future<T>& f) {
-    return f.valid() && f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-// The result of a task, waited for.
-template <class T> const T& wait(const std::shared_future<T>& f) {
-    start();
-    return f.get();
 }
 
 } // namespace tobbin::pixel_work

@@ -104,15 +104,15 @@ const PixelRuns* Texture::runs() {
                 [pixels = surface_]() -> Runs { return std::make_shared<const PixelRuns>(*pixels); });
         return nullptr;
     }
-    if (!pixel_work::done(makingRuns_))
+    if (!makingRuns_.done())
         return nullptr;
-    runs_ = makingRuns_.get();
+    runs_ = makingRuns_.wait();
     makingRuns_ = {};
     return runs_.get();
 }
 
 bool Texture::hasRuns() const {
-    return runs_ || pixel_work::done(makingRuns_);
+    return runs_ || makingRuns_.done();
 }
 
 Texture* Texture::baked(std::uint32_t rgba, int flip, std::uint64_t frame, bool wait) {
@@ -145,9 +145,9 @@ Texture* Texture::baked(std::uint32_t rgba, int flip, std::uint64_t frame, bool 
                         b.runs = std::make_shared<const PixelRuns>(*b.pixels);
                     return b;
                 });
-            if (!wait && !pixel_work::done(it->making))
+            if (!wait && !it->making.done())
                 return nullptr;
-            const Baked b = pixel_work::wait(it->making);
+            const Baked b = it->making.wait();
             it->making = {};
             if (b.pixels)
                 it->texture.reset(new Texture(b.pixels, b.runs));

@@ -2,9 +2,10 @@
 // A picture in memory (an SDL surface), its copy on the renderer and its runs for straight copies onto a
 // software renderer's surface, each made on first use.
 
+#include "engine/render/pixel_work.hpp"
+
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,7 @@ private:
         std::uint64_t key;
         std::uint64_t lastUsed;
         std::unique_ptr<Texture> texture; // nullptr: seen once, or being made
-        std::shared_future<Baked> making;
+        pixel_work::Result<Baked> making;
     };
     Texture(Pixels pixels, Runs runs);
     static Pixels bake(const SDL_Surface& picture, std::uint32_t rgba, int flip);
@@ -77,7 +78,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::weak_ptr<SDL_Renderer> owner_;
     Runs runs_;
-    std::shared_future<Runs> makingRuns_;
+    pixel_work::Result<Runs> makingRuns_;
     int width_ = 0;
     int height_ = 0;
 };

@@ -1,8 +1,10 @@
-// The background pixel pool: how many threads it is sized for.
+// The background pixel pool: how many threads it is sized for and who runs a task a frame waits for.
 
 #include "engine/render/pixel_work.hpp"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 #ifdef __linux__
 #include <sched.h>
@@ -10,6 +12,27 @@
 
 namespace tobbin::testing {
 namespace {
+
+TEST(PixelWork, AResultWaitedForBeforeAWorkerBeganItIsMadeByTheWaiterOnlyOnce) {
+    std::atomic<int> runs{0};
+    std::thread::id madeBy;
+    // Held until the next start(): no worker can have begun it when it is waited for.
+    auto held = pixel_work::run([&] {
+        ++runs;
+        madeBy = std::this_thread::get_id();
+        return 7;
+    });
+    EXPECT_EQ(held.wait(), 7);
+    EXPECT_EQ(madeBy, std::this_thread::get_id()) << "waited behind the pool instead of made at once";
+    pixel_work::finish(); // the worker that comes to it finds it made
+    EXPECT_EQ(runs, 1);
+    // One a worker has made is only waited for.
+    auto begun = pixel_work::run([&] { return ++runs; });
+    pixel_work::finish();
+    EXPECT_TRUE(begun.done());
+    EXPECT_EQ(begun.wait(), 2);
+    EXPECT_EQ(runs, 2);
+}
 
 #ifdef __linux__
 TEST(PixelWork, CountsOnlyTheCoresTheProcessMayRunOn) {
