@@ -257,7 +257,8 @@ void RenderSystem::prepareDormant(std::chrono::steady_clock::time_point until) {
         if (dormantNext_ >= known_.size())
             dormantNext_ = 0;
         Renderer* r = known_[dormantNext_++];
-        if (registered(*r))
+        // A template's prototype stands outside every scene and is never shown.
+        if (registered(*r) || r->gameObject().isPrototype())
             continue;
         for (Camera* camera : cameras_) {
             if (!camera->sees(r->gameObject().layer()))

@@ -102,8 +102,8 @@ private:
     void prepareAhead(std::size_t firstCamera, std::size_t firstItem,
                       std::chrono::steady_clock::time_point until);
     static constexpr std::chrono::microseconds kMakeAhead{3000};
-    // Renderers on inactive objects (or disabled) near a view, a few each frame in turn: what a switch
-    // shows at once (lit windows at night, a room opened) has its pictures made before it is shown.
+    // Renderers of a scene on inactive objects (or disabled) near a view, a few each frame in turn: what a
+    // switch shows at once (lit windows at night, a room opened) has its pictures made before it is shown.
     void prepareDormant(std::chrono::steady_clock::time_point until);
     static constexpr std::size_t kDormantPerFrame = 128;
     bool registered(const Renderer& r) const {

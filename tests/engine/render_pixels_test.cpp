@@ -1,6 +1,7 @@
 // How pictures reach the screen: whole pixels, only the visible part of a copy, baked tints, straight copies
 // blitted directly and vector art rasterised at the size it is drawn.
 
+#include "engine/core/resources.hpp"
 #include "engine/render/blit.hpp"
 #include "engine/render/image_prefetch.hpp"
 #include "engine/render/pixel_work.hpp"
@@ -343,6 +344,27 @@ TEST_F(RenderPixels, ArtAboutToBeShownIsMadeReadyBeforeItsFirstDraw) {
         SCOPED_TRACE(r->gameObject().name());
         EXPECT_TRUE(ready(r)) << "its first draw made nothing new";
     }
+}
+
+// A template's prototype stands outside every scene and is never shown as it is: its art is not made ahead,
+// however near the view it stands.
+TEST_F(RenderPixels, NoArtIsMadeAheadForATemplatesPrototype) {
+    camera({0, 0, 1, 1});
+    GameObject* prototype = engine->resources().prototype("props/Sunflower");
+    ASSERT_NE(prototype, nullptr);
+    auto* r = prototype->getComponent<SpriteRenderer>();
+    ASSERT_NE(r, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ImagePrefetch* prefetch = ImagePrefetch::instance();
+    ASSERT_NE(prefetch, nullptr);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (prefetch->pending() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(r->sprite->rasterisations(), 0u);
+    EXPECT_FALSE(prefetch->ready(r->sprite.path));
 }
 
 } // namespace
