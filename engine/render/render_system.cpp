@@ -16,7 +16,15 @@
 namespace tobbin {
 namespace {
 RenderSystem* g_render = nullptr;
+
+// A camera's view and half a view beyond each of its edges.
+Bounds aroundView(const Camera& camera) {
+    Bounds around = camera.viewBounds();
+    around.extents.x *= 2;
+    around.extents.y *= 2;
+    return around;
 }
+} // namespace
 
 TOBBIN_SYSTEM(RenderSystem);
 
@@ -263,10 +271,7 @@ void RenderSystem::prepareDormant(std::chrono::steady_clock::time_point until) {
         for (Camera* camera : cameras_) {
             if (!camera->sees(r->gameObject().layer()))
                 continue;
-            Bounds around = camera->viewBounds();
-            around.extents.x *= 2;
-            around.extents.y *= 2;
-            if (r->bounds().overlaps(around)) {
+            if (r->bounds().overlaps(aroundView(*camera))) {
                 RenderContext ctx = contextFor(*camera);
                 ctx.makeAheadUntil = until;
                 r->prepareAhead(ctx);
@@ -277,10 +282,7 @@ void RenderSystem::prepareDormant(std::chrono::steady_clock::time_point until) {
 }
 
 void RenderSystem::collect(const Camera& camera, std::vector<Item>& items, std::vector<Renderer*>& near) {
-    const Bounds view = camera.viewBounds();
-    Bounds around = view;
-    around.extents.x *= 2;
-    around.extents.y *= 2;
+    const Bounds view = camera.viewBounds(), around = aroundView(camera);
     items.clear();
     near.clear();
     for (Renderer* rd : renderers_) {

@@ -78,10 +78,14 @@ glm::vec2 SpriteRenderer::drawnPixels(const Sprite& s, const RenderContext& ctx)
     return s.size() * glm::abs(glm::vec2(transform().lossyScale())) * ctx.pixelsPerUnit;
 }
 
-void SpriteRenderer::requestArt() {
+bool SpriteRenderer::unread() const {
     // Vector art loads without being read; the size it is drawn at is asked for before the draw.
-    if (sprite.resolved() || sprite.path.empty() || Sprite::vectorArt(sprite.path) || !Engine::exists() ||
-        Engine::current().resources().isCached(typeid(Sprite), sprite.path))
+    return !sprite.resolved() && !Sprite::vectorArt(sprite.path) && Engine::exists() &&
+           !Engine::current().resources().isCached(typeid(Sprite), sprite.path);
+}
+
+void SpriteRenderer::requestArt() {
+    if (sprite.path.empty() || !unread())
         return;
     if (ImagePrefetch* prefetch = ImagePrefetch::instance())
         prefetch->request(sprite.path);
@@ -99,8 +103,7 @@ void SpriteRenderer::prepare(const RenderContext& ctx) {
 
 void SpriteRenderer::prepareAhead(const RenderContext& ctx) {
     // A picture that would be read on the spot (one never drawn) is only asked for.
-    if (!sprite.resolved() && !Sprite::vectorArt(sprite.path) && Engine::exists() &&
-        !Engine::current().resources().isCached(typeid(Sprite), sprite.path)) {
+    if (unread()) {
         requestArt();
         return;
     }

@@ -23,6 +23,8 @@ class SpriteRenderer : public Renderer {
     void prepareAhead(const RenderContext& ctx) override;
 
 private:
+    // Whether its picture, a raster one, has never been read: asking for it would read it on the spot.
+    bool unread() const;
     // Its picture's size on screen this frame.
     glm::vec2 drawnPixels(const Sprite& s, const RenderContext& ctx) const;
 
