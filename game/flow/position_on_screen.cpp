@@ -23,11 +23,12 @@ TOBBIN_REGISTER(PositionOnScreen) {
 
 namespace {
 // How much smaller than the height alone asks for the canvas draws on this screen: the world keeps its
-// height, so this is how much a thing of the world must shrink to keep its size against the canvas.
+// height, so this is how much a thing of the world must shrink to keep its size against the canvas. A
+// disabled scaler leaves its canvas unscaled.
 float narrowing(const tobbin::CanvasScaler& scaler) {
     const glm::vec2 screen(static_cast<float>(tobbin::Screen::width()),
                            static_cast<float>(tobbin::Screen::height()));
-    if (!(screen.y > 0) || !(scaler.referenceResolution.y > 0))
+    if (!scaler.enabled() || !(screen.y > 0) || !(scaler.referenceResolution.y > 0))
         return 1;
     const float byHeight = screen.y / scaler.referenceResolution.y;
     const float scale = scaler.scaleFor(screen);

@@ -74,6 +74,38 @@ TEST_F(Anchoring, FollowsTheCameraAtTheEndOfTheFrame) {
     EXPECT_NEAR(positionOf("Marker").x, 5 + 6.4f - 0.5f, 1e-4f);
 }
 
+// An object taking the size of a canvas shrinks by as much as the canvas draws smaller than the screen's
+// height alone asks (here half: the canvas matches a screen twice as wide), and not when the canvas does not
+// scale at all.
+TEST_F(Anchoring, AnObjectTakesTheSizeOfTheCanvasItFollows) {
+    struct Case {
+        bool scalerEnabled;
+        float scale;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 2}}) {
+        restart();
+        loadJson({{"objects",
+                   {cameraAt(0, 0),
+                    {{"name", "UI"},
+                     {"id", "ui"},
+                     {"components",
+                      {{{"type", "CanvasScaler"},
+                        {"enabled", c.scalerEnabled},
+                        {"uiScaleMode", "scaleWithScreenSize"},
+                        {"referenceResolution", {2560, 720}}}}}},
+                    {{"name", "Marker"},
+                     {"scale", {2, 2, 1}},
+                     {"components",
+                      {{{"type", "PositionOnScreen"},
+                        {"posScreen", {0, 1, 5}},
+                        {"scaleLike", {{"ref", "ui"}, {"component", "CanvasScaler"}}}}}}}}}});
+        frames(1);
+        const glm::vec3 s = GameObject::find("Marker")->transform().localScale();
+        EXPECT_NEAR(s.x, c.scale, 1e-4f) << "scaler enabled " << c.scalerEnabled;
+        EXPECT_NEAR(s.y, c.scale, 1e-4f) << "scaler enabled " << c.scalerEnabled;
+    }
+}
+
 constexpr const char* kPanels[] = {"Panel 0", "Panel 1", "Panel 2"};
 constexpr const char* kIds[] = {"p0", "p1", "p2"};
 
