@@ -36,14 +36,15 @@ struct BlitRequest {
     const SDL_FPoint* center = nullptr; // in dst (nullptr: its middle)
 };
 
-// Straight copies by `renderer`, a software renderer, are blitted directly onto `surface`, the surface it
-// draws onto, or else `window`'s surface; one renderer at a time, (nullptr, nullptr, nullptr) for none.
-// Copies by other renderers go through them.
+// Copies drawn pixel for pixel by `renderer`, a software renderer, are copied directly onto `surface`, the
+// surface it draws onto, or else `window`'s surface; one renderer at a time, (nullptr, nullptr, nullptr) for
+// none. Copies by other renderers go through them.
 void blitDirectlyOnto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
 
 void blit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& request);
-// Makes ahead what such a copy will use (its copy with the tint and mirroring baked in, the renderer's
-// copy of that), so that the first copy only draws. The texture's pixels must be at hand.
+// Makes ahead what such a copy will use (its copy with the tint and mirroring baked in, and the renderer's
+// copy of that, or for a copy drawn directly the runs it is copied from, made in the background), so that
+// the first copy only draws. The texture's pixels must be at hand.
 void prepareBlit(const std::shared_ptr<SDL_Renderer>& renderer, Texture& texture, const BlitRequest& request);
 
 } // namespace tobbin

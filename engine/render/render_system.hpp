@@ -45,7 +45,8 @@ public:
     void render() override;
     void endOfFrame() override;
     // Before the first frame: has the pictures the cameras see rasterised in parallel, waits for them, and
-    // makes their copies for the renderer, so that the first frame only draws.
+    // makes their copies for the renderer, so that the first frame only draws; asks for those of what
+    // stands just outside the views; returns once the pixel work it started is done.
     void prepareFirstFrame();
 
     bool ready() const { return renderer_ != nullptr; }
