@@ -221,7 +221,8 @@ void GSeason::SetIsNight(bool night) {
 void GSeason::ChangeAmbiantLight() {
     FadeSky(isNight ? SkyboxDay : SkyboxNight, SkyColor());
     std::erase_if(blocksNightManager, [](const auto& b) { return !b; });
-    // A repaint may register more blocks: those registered now are repainted.
+    // A repaint may start more blocks, which register and paint themselves: those registered before it are
+    // repainted here.
     for (std::size_t i = 0, n = blocksNightManager.size(); i < n && i < blocksNightManager.size(); ++i)
         if (NightByBlocks* b = blocksNightManager[i].get()) {
             b->SwitchColor(StreetLight());
