@@ -173,8 +173,7 @@ void PaintList::finish() {
 }
 
 void PaintList::rebuild(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots) {
-    rebuild(roots, withRoots,
-            [](const tobbin::GameObject&, bool) { return std::optional<const tobbin::Component*>(); });
+    rebuild(roots, withRoots, noPoints);
 }
 
 void PaintList::paint(const tobbin::Color& c, bool night, TintCache& cache) {

@@ -140,7 +140,10 @@ public:
     };
 
     // Lists the trees of roots; without withRoots only what lies below each root. isPoint(thing, isRoot)
-    // gives std::optional<const tobbin::Component*>: a value makes the thing a point.
+    // gives std::optional<const tobbin::Component*>: a value makes the thing a point (noPoints: none is).
+    static std::optional<const tobbin::Component*> noPoints(const tobbin::GameObject&, bool) {
+        return std::nullopt;
+    }
     template <class IsPoint>
     void rebuild(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots,
                  const IsPoint& isPoint) {
@@ -180,9 +183,7 @@ public:
         rebuild(roots, withRoots, isPoint);
     }
     void pruneAndRefresh(std::vector<tobbin::Ref<tobbin::GameObject>>& roots) {
-        pruneAndRefresh(roots, true, [](const tobbin::GameObject&, bool) {
-            return std::optional<const tobbin::Component*>();
-        });
+        pruneAndRefresh(roots, true, noPoints);
     }
     // The next refresh lists the trees again (what isPoint says has changed).
     void invalidate() { valid_ = false; }
