@@ -2,9 +2,11 @@
 
 #include "engine/render/pixel_work.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sched.h>
@@ -32,6 +34,28 @@ TEST(PixelWork, AResultWaitedForBeforeAWorkerBeganItIsMadeByTheWaiterOnlyOnce) {
     EXPECT_TRUE(begun.done());
     EXPECT_EQ(begun.wait(), 2);
     EXPECT_EQ(runs, 2);
+}
+
+// A frame waiting on results the workers are making at the same moment: each is made once, by the one
+// thread or the other, and the waiter gets all of what was made.
+TEST(PixelWork, ResultsWaitedForWhileWorkersMakeThemAreMadeOnceEach) {
+    constexpr int kTasks = 400;
+    std::vector<std::atomic<int>> made(kTasks);
+    std::vector<pixel_work::Result<std::vector<int>>> results;
+    for (int i = 0; i < kTasks; ++i)
+        results.push_back(pixel_work::run([&made, i] {
+            ++made[i];
+            return std::vector<int>(256, i);
+        }));
+    pixel_work::start();
+    for (int i = 0; i < kTasks; ++i) {
+        const std::vector<int>& v = results[i].wait();
+        ASSERT_EQ(v.size(), 256u);
+        EXPECT_EQ(std::count(v.begin(), v.end(), i), 256) << "task " << i;
+    }
+    pixel_work::finish();
+    for (int i = 0; i < kTasks; ++i)
+        EXPECT_EQ(made[i], 1) << "task " << i;
 }
 
 #ifdef __linux__
