@@ -153,11 +153,12 @@ void copyPixels(const SDL_Surface& picture, const SDL_Rect& part, int flip, SDL_
         return;
     for (int i = rows.from; i < rows.to; ++i) {
         const std::uint32_t* src = rowOf(picture, mirrorY ? part.y + part.h - 1 - i : part.y + i);
-        std::uint32_t* out = rowOf(target, at.y + i) + at.x;
+        // The part's column k lands on column at.x + k (at.x may be negative, at.x + k is not).
+        std::uint32_t* out = rowOf(target, at.y + i);
         if (mirrorX || tint != kUntinted) {
             for (int k = cols.from; k < cols.to; ++k) {
                 const std::uint32_t p = src[mirrorX ? part.x + part.w - 1 - k : part.x + k];
-                put(out[k], tint != kUntinted ? tinted(p, tint) : p);
+                put(out[at.x + k], tint != kUntinted ? tinted(p, tint) : p);
             }
             continue;
         }
@@ -167,9 +168,9 @@ void copyPixels(const SDL_Surface& picture, const SDL_Rect& part, int flip, SDL_
         for (; k + 4 <= cols.to; k += 4)
             if ((src[k] | src[k + 1] | src[k + 2] | src[k + 3]) >> 24)
                 for (int j = k; j < k + 4; ++j)
-                    put(out[j], src[j]);
+                    put(out[at.x + j], src[j]);
         for (; k < cols.to; ++k)
-            put(out[k], src[k]);
+            put(out[at.x + k], src[k]);
     }
 }
 

@@ -37,10 +37,6 @@ public:
     // The runs of a 32-bit ARGB surface's pixels.
     explicit PixelRuns(const SDL_Surface& picture);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    std::size_t runCount() const { return runs_.size(); }
-
     // Copies `part` of the picture to `at` on `target`, within `clip` (target pixels), tinted.
     void copy(const SDL_Rect& part, SDL_Surface& target, SDL_Point at, const SDL_Rect& clip,
               std::uint32_t tint = kUntinted) const;

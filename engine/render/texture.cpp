@@ -88,7 +88,8 @@ SDL_Texture* Texture::on(const std::shared_ptr<SDL_Renderer>& renderer) {
     texture_ = SDL_CreateTextureFromSurface(renderer.get(), surface_.get());
     owner_ = renderer;
     if (!texture_) {
-        log::warnOnce("texture-create", fmt::format("Cannot make a texture: {}", SDL_GetError()));
+        log::warnOnce("texture-create",
+                      [] { return fmt::format("Cannot make a texture: {}", SDL_GetError()); });
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
