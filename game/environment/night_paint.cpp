@@ -172,10 +172,6 @@ void PaintList::finish() {
     onOwn_ = std::move(listed);
 }
 
-void PaintList::rebuild(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots) {
-    rebuild(roots, withRoots, noPoints);
-}
-
 void PaintList::paint(const tobbin::Color& c, bool night, TintCache& cache) {
     std::fill(colours_.begin(), colours_.end(), c);
     paintSteps(night, cache);

@@ -158,19 +158,12 @@ public:
             }
         finish();
     }
-    void rebuild(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots = true);
     // Whether the list still holds what the trees of roots are (nothing was destroyed since, either).
     bool current(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots = true) const;
-    // Lists the trees again if they changed.
-    template <class IsPoint>
-    void refresh(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots,
-                 const IsPoint& isPoint) {
-        if (!current(roots, withRoots))
-            rebuild(roots, withRoots, isPoint);
-    }
+    // Lists the trees again (without points) if they changed.
     void refresh(const std::vector<tobbin::Ref<tobbin::GameObject>>& roots, bool withRoots = true) {
         if (!current(roots, withRoots))
-            rebuild(roots, withRoots);
+            rebuild(roots, withRoots, noPoints);
     }
     // Takes destroyed things out of roots and lists the trees again, when they changed: only a change of the
     // trees destroys a thing, so while they are as listed no root can have gone.
