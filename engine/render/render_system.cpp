@@ -268,10 +268,11 @@ void RenderSystem::prepareDormant(std::chrono::steady_clock::time_point until) {
         // A template's prototype stands outside every scene and is never shown.
         if (registered(*r) || r->gameObject().isPrototype())
             continue;
+        const Bounds b = r->bounds();
         for (Camera* camera : cameras_) {
             if (!camera->sees(r->gameObject().layer()))
                 continue;
-            if (r->bounds().overlaps(aroundView(*camera))) {
+            if (b.overlaps(aroundView(*camera))) {
                 RenderContext ctx = contextFor(*camera);
                 ctx.makeAheadUntil = until;
                 r->prepareAhead(ctx);
