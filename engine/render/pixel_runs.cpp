@@ -36,16 +36,6 @@ void tintOpaque(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32
     }
 }
 
-std::uint32_t* rowOf(SDL_Surface& s, int y) {
-    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
-                                            static_cast<std::ptrdiff_t>(y) * s.pitch);
-}
-
-const std::uint32_t* rowOf(const SDL_Surface& s, int y) {
-    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) +
-                                                  static_cast<std::ptrdiff_t>(y) * s.pitch);
-}
-
 // Which pixels of a part (0 .. length along one axis) a copy draws: those landing within [lo, hi) of the
 // target and taken from within [0, size) of the picture.
 struct Range {
@@ -70,6 +60,16 @@ void limits(const SDL_Surface& target, const SDL_Rect& clip, int& x0, int& y0, i
 }
 
 } // namespace
+
+std::uint32_t* rowOf(SDL_Surface& s, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * s.pitch);
+}
+
+const std::uint32_t* rowOf(const SDL_Surface& s, int y) {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * s.pitch);
+}
 
 bool copiesOnto(const SDL_Surface& target) {
     return target.format && target.format->BytesPerPixel == 4 && target.format->Rmask == 0xFF0000u &&

@@ -61,6 +61,10 @@ private:
 void copyPixels(const SDL_Surface& picture, const SDL_Rect& part, int flip, SDL_Surface& target, SDL_Point at,
                 const SDL_Rect& clip, std::uint32_t tint = kUntinted);
 
+// The pixels of row y of a 32-bit surface.
+std::uint32_t* rowOf(SDL_Surface& s, int y);
+const std::uint32_t* rowOf(const SDL_Surface& s, int y);
+
 // Whether straight copies can be made onto this surface (32 bits a pixel, red, green and blue in the low
 // three bytes).
 bool copiesOnto(const SDL_Surface& target);

@@ -184,12 +184,10 @@ Texture::Pixels Texture::bake(const SDL_Surface& picture, std::uint32_t rgba, in
         return nullptr;
     for (int y = 0; y < h; ++y) {
         const int sy = (flip & 2) ? h - 1 - y : y;
-        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture.pixels) +
-                                                          static_cast<std::ptrdiff_t>(sy) * picture.pitch);
-        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
-                                              static_cast<std::ptrdiff_t>(y) * out->pitch);
+        const std::uint32_t* src = rowOf(picture, sy);
+        std::uint32_t* dst = rowOf(*out, y);
         for (int x = 0; x < w; ++x) {
-            const Uint32 p = src[(flip & 1) ? w - 1 - x : x];
+            const std::uint32_t p = src[(flip & 1) ? w - 1 - x : x];
             dst[x] = rgba == kUntinted ? p : tinted(p, rgba);
         }
     }
